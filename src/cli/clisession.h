@@ -1,17 +1,22 @@
 #pragma once
 // One console run: the session with everything the main window would own (the device
-// registry, the device tree with the setup page, the serial port and link) and the
-// console's hooks. Operations run on it one after the other, as a user pressing buttons.
+// registry, the device tree with the setup page, the serial port and link, the download
+// page's file tree, the connection monitoring) and the console's hooks. Operations run on
+// it one after the other, as a user pressing buttons.
 
 #include "app/errorlog.h"
 #include "app/session.h"
 #include "cli/commandline.h"
 #include "cli/consolehooks.h"
 #include "cli/operations.h"
+#include "connection/supervision.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
+#include "logger/filetree.h"
 #include "registry/deviceregistry.h"
 #include "registry/devicetreeactions.h"
+
+#include <QTimer>
 
 namespace kvl::cli {
 
@@ -36,7 +41,7 @@ public:
     bool run(const Operation &operation, const QStringList &arguments);
 
     // The end of the run: a link still up is taken down as the connect/disconnect button
-    // does, so that a modem hangs up.
+    // does (its message printed), so that a modem hangs up.
     void disconnectAtEnd();
 
     // An error reached the error handler during this run (start-up included).
@@ -45,6 +50,14 @@ public:
     // A line for standard error, prefixed with the program's name.
     void note(const QString &text);
 
+    // One tick of the connection monitoring, as the window's 10 ms timer runs it: a closed
+    // port or a CARRIER line means not connected. It runs before every operation and,
+    // while an operation waits (the waits run the event loop), every 10 ms.
+    void monitoringTick();
+    // The connect/disconnect toggle with the console's timers: no blinking, the
+    // monitoring paused while a connect is in progress, as in the window.
+    bool pressConnectButton();
+
     ConsoleOutput &out;
     ConsoleHooks hooks;
     DeviceRegistry registry;
@@ -52,8 +65,26 @@ public:
     QtSerialPort port;
     SerialLink link{session, port};
     DeviceTreeActions deviceTree{session};
+    FileTree fileTree; // the download page's tree of the logger's files
 
 private:
+    // The window's two connection timers as the connect button switches them.
+    class MonitoringTimers final : public ConnectionTimers {
+    public:
+        explicit MonitoringTimers(QTimer &monitoring) : m_monitoring(monitoring) {}
+        void setBlinking(bool) override {} // nothing blinks on a console
+        void setMonitoring(bool on) override
+        {
+            if (on)
+                m_monitoring.start();
+            else
+                m_monitoring.stop();
+        }
+
+    private:
+        QTimer &m_monitoring;
+    };
+
     // Runs an action through the error handler; false when it raised an error.
     template <typename F>
     bool guardedStep(F &&action)
@@ -70,6 +101,8 @@ private:
 
     ConsoleOutput *m_notes = nullptr;
     bool m_errorRaised = false;
+    QTimer m_monitoring;
+    MonitoringTimers m_timers{m_monitoring};
 };
 
 } // namespace kvl::cli
