@@ -52,6 +52,11 @@ kvl_install_deps() {
 kvl_build() {
     local root=$1 build=$2
     shift 2
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    # ccache, when the machine has it, makes rebuilds and second build folders quick.
+    local launcher=()
+    if command -v ccache >/dev/null 2>&1; then
+        launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    fi
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
     cmake --build "$build" -j "$(nproc)"
 }
