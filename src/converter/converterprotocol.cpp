@@ -139,6 +139,15 @@ bool f3DSReadMode(Session &session, int nIndex, bool nShowMsgFlg)
     return ok;
 }
 
+EndingMessage::~EndingMessage()
+{
+    // Shown while an error may be on its way to the handler: nothing may escape from here.
+    try {
+        m_session.message(m_text);
+    } catch (...) {
+    }
+}
+
 bool ensureWriteMode(Session &session, int nIndex)
 {
     if (!session._3DSWriteMode)

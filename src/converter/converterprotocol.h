@@ -67,4 +67,17 @@ bool ensureWriteMode(Session &session, int nIndex);
 // Sets pgb3DS.
 void setProgress3DS(Session &session, int value);
 
+// The closing message of an operation that shows it however it ends, an error included.
+class EndingMessage {
+public:
+    EndingMessage(Session &session, QString text) : m_session(session), m_text(std::move(text)) {}
+    ~EndingMessage();
+    EndingMessage(const EndingMessage &) = delete;
+    EndingMessage &operator=(const EndingMessage &) = delete;
+
+private:
+    Session &m_session;
+    QString m_text;
+};
+
 } // namespace kvl

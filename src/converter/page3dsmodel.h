@@ -4,11 +4,15 @@
 // operations on it.
 
 #include "converter/converterpanel.h"
+#include "converter/grouppanel.h"
+#include "converter/sensortable.h"
 
 namespace kvl {
 
 struct Page3DSModel {
     ConverterPanelModel panel;
+    SensorTableModel table;
+    GroupPanelModel group;
 };
 
 } // namespace kvl

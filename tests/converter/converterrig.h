@@ -16,6 +16,7 @@ struct ConverterRig : TestRig {
         session.Selected_index = 0;
         session.Connect_flg = true;
         port.open();
+        reply(QStringLiteral("#M") + logId + QStringLiteral(" T C"), QStringLiteral("Terminal Unconnected"));
     }
     // The reply line (CR added) to every send of `command`, after `latencyMs`.
     void reply(const QString &command, const QString &line, qint64 latencyMs = 50)
