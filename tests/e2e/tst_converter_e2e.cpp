@@ -50,6 +50,8 @@ private slots:
     void scanOfThreeSensorsFillsThreeRows();
     void checkSetOutsideWriteModeIsRefused();
     void checkSetInWriteModeIsReadBackByTheNextScan();
+    void clearEntersWriteModeFirst_data();
+    void clearEntersWriteModeFirst();
 
 private:
     QString home() const { return m_home->path(); }
@@ -164,6 +166,52 @@ void ConverterE2E::checkSetInWriteModeIsReadBackByTheNextScan()
     QCOMPARE(sent.mid(sent.indexOf(QStringLiteral("#3ds_write11A 1 3")), 7),
              texts({"#3ds_write11A 1 3", "#3ds_write11A 2 4", "#3ds_write11A 3 1000", "#3ds_write11A 4 0.25",
                     "#3ds_write11A 5 0.000", "#3ds_write11A 6 0.000", "#3ds_write11A 7 0.000"}));
+}
+
+// "초기화" on two ticked sensors: the write-enable sequence, then six writes per sensor;
+// the next scan reads the cleared registers back, the length untouched. A converter that
+// refuses the write-enable code gets nothing written.
+void ConverterE2E::clearEntersWriteModeFirst_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("writes"); // sensor writes received
+    QTest::addColumn<QString>("rescanned"); // row of sensor 1A after the clear
+
+    QTest::newRow("write enable accepted")
+        << QByteArray() << QStringLiteral("3DS-Sensor Value clear") << 12
+        << QStringLiteral("3,26,0x1A,0,Not Used,500,0.0,0.0,0.0,0.0");
+    QTest::newRow("write enable refused")
+        << QByteArray("3ds_refuse_write_enable=1\n") << QStringLiteral(" Fail - Setting Clear.") << 0
+        << QStringLiteral("3,26,0x1A,2,V,500,1.5,0.000,0.000,0.000");
+}
+
+void ConverterE2E::clearEntersWriteModeFirst()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, message);
+    QFETCH(int, writes);
+    QFETCH(QString, rescanned);
+    writeDevice(home());
+    QVERIFY2(startSim("logid=01\n3ds_sensors=01,02\n3ds_sensor=1A 2 02 500 1.5\n" + scenario),
+             qPrintable(m_sim->error()));
+    const CliRun r = runOnDevice(home(), ops({"connect", "3ds-scan", "3ds-tick", "01,1A", "3ds-clear", "3ds-scan"}));
+    const QStringList out = splitLines(r.out);
+    QVERIFY2(out.contains(QStringLiteral("message: ") + message), qPrintable(r.out));
+    QCOMPARE(withPrefix(out, QStringLiteral("sensor: ")).last(), rescanned);
+
+    const QStringList sent = converterLines(m_sim->receivedLines());
+    const qsizetype enable = sent.indexOf(QStringLiteral("#3ds_write100 255 241705318"));
+    QVERIFY2(enable > 0, qPrintable(sent.join(u'|')));
+    QCOMPARE(sent[enable - 1], QStringLiteral("#3ds_write100 254"));
+    QStringList sensorWrites;
+    for (const QString &l : sent)
+        if (l.startsWith(QStringLiteral("#3ds_write1")) && !l.startsWith(QStringLiteral("#3ds_write100")))
+            sensorWrites << l;
+    QCOMPARE(sensorWrites.size(), writes);
+    if (writes > 0)
+        QCOMPARE(sensorWrites.mid(6), texts({"#3ds_write11A 1 0", "#3ds_write11A 2 0", "#3ds_write11A 4 0.0",
+                                             "#3ds_write11A 5 0.0", "#3ds_write11A 6 0.0", "#3ds_write11A 7 0.0"}));
 }
 
 QTEST_GUILESS_MAIN(ConverterE2E)
