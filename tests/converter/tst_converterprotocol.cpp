@@ -2,6 +2,9 @@
 #include "converter/converterpanel.h"
 #include "converter/converterprotocol.h"
 #include "converter/convinfo.h"
+#include "converter/grouppanel.h"
+#include "converter/sensorscan.h"
+#include "converter/sensortable.h"
 #include "converter/converterrig.h"
 
 #include <QTest>
@@ -28,6 +31,7 @@ private slots:
     void convInfoStopEndsAtNextPoll();
     void convInfoNeedsLink();
     void logIdOutOfRangeSendsNothing();
+    void secondOperationRefusedWhileOneWaits();
 };
 
 void ConverterProtocolTest::loggerDigit_data()
@@ -283,6 +287,34 @@ void ConverterProtocolTest::logIdOutOfRangeSendsNothing()
     QVERIFY(rig.sent().isEmpty());
     QVERIFY(rig.hooks.panels.value(4).contains(u"LogID \"16\""));
     QVERIFY(!rig.session.operationRunning());
+}
+
+// A press on "Sensor Scan" while Conv-Info waits for a reply does nothing but say so;
+// Conv-Info goes on undisturbed.
+void ConverterProtocolTest::secondOperationRefusedWhileOneWaits()
+{
+    ConverterRig rig;
+    scriptInfo(rig, QStringLiteral("1"), {});
+    rig.reply(QStringLiteral("#3ds_read100 242"), QStringLiteral("[242] 96"), 600);
+    ConverterPanelModel panel;
+    SensorTableModel table;
+    GroupPanelModel group;
+    bool pressed = false;
+    bool scanRan = true;
+    rig.clock.onDelay([&](int) {
+        if (pressed || rig.sent().size() < 2)
+            return;
+        pressed = true;
+        scanRan = btn3DSSensorScanClick(rig.session, table, group);
+    });
+    QVERIFY(btnConverterInfoClick(rig.session, panel));
+    QVERIFY(pressed);
+    QVERIFY(!scanRan);
+    QVERIFY(rig.hooks.statusWrites.contains(
+        qMakePair(4, QStringLiteral("Busy - another operation is running (press Stop to end it)."))));
+    QCOMPARE(rig.port.writeCount("#scan01"), 0);
+    QVERIFY(rig.hooks.questions.isEmpty());
+    QCOMPARE(panel.text(ConverterPanelModel::edt233Baudrate), QStringLiteral("9600"));
 }
 
 QTEST_GUILESS_MAIN(ConverterProtocolTest)
