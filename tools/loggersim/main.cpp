@@ -81,10 +81,12 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loggersim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KVL_VERSION_TEXT));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A simulated data logger on a pseudo-terminal."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption homeOpt(QStringLiteral("home"),
         QStringLiteral("The PC program folder whose ComPorts.ini gets the line."), QStringLiteral("DIR"));
     const QCommandLineOption comOpt(QStringLiteral("com"),
