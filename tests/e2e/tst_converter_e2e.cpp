@@ -99,6 +99,7 @@ private slots:
     void groupSetupFromPresentReadings();
     void linkParametersPowerAndSave_data();
     void linkParametersPowerAndSave();
+    void demoLoggerCarriesTheDemoChain();
 
 private:
     QString home() const { return m_home->path(); }
@@ -399,6 +400,26 @@ void ConverterE2E::linkParametersPowerAndSave()
             || l.startsWith(QStringLiteral("#scan")))
             received << l;
     QCOMPARE(received, commands);
+}
+
+// The demo's own set-up: --seed-demo adds "Demo Logger" and gives its converter the
+// demo chain, a horizontal group 1 (01-04) and a tunnel group 2 (05-08).
+void ConverterE2E::demoLoggerCarriesTheDemoChain()
+{
+    QVERIFY2(m_sim->start(7, {QStringLiteral("--seed-demo")}), qPrintable(m_sim->error()));
+    const CliRun r = runKvl520cli(home(), ops({"--device", "Demo Logger", "connect", "3ds-info", "3ds-scan"}));
+    QCOMPARE(r.exitCode, 0);
+    const QStringList out = splitLines(r.out);
+    const QStringList groups = withPrefix(out, QStringLiteral("group: "));
+    QCOMPARE(groups.size(), 16);
+    QCOMPARE(groups.mid(0, 3), texts({"[x] Group1[H] Normal Mode", "[x] Group2[T] Normal Mode", "[ ] Group3[Not Used]"}));
+    QStringList idsGroupsTypes;
+    for (const QString &row : withPrefix(out, QStringLiteral("sensor: "))) {
+        const QStringList cells = row.split(u',');
+        idsGroupsTypes << cells.mid(2, 3).join(u' ');
+    }
+    QCOMPARE(idsGroupsTypes, texts({"0x01 1 H", "0x02 1 H", "0x03 1 H", "0x04 1 H", "0x05 2 Tunnel_H", "0x06 2 Tunnel_V",
+                                    "0x07 2 Tunnel_V", "0x08 2 Tunnel_H"}));
 }
 
 QTEST_GUILESS_MAIN(ConverterE2E)
