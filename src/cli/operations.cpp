@@ -23,6 +23,7 @@ const OperationTable &standardOperations()
         OperationTable t;
         addRegistryOperations(t);
         addLinkOperations(t);
+        addTerminalOperations(t);
         return t;
     }();
     return table;
