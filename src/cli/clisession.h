@@ -10,6 +10,7 @@
 #include "cli/consolehooks.h"
 #include "cli/operations.h"
 #include "connection/supervision.h"
+#include "converter/page3dsmodel.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
 #include "logger/filetree.h"
@@ -66,6 +67,7 @@ public:
     SerialLink link{session, port};
     DeviceTreeActions deviceTree{session};
     FileTree fileTree; // the download page's tree of the logger's files
+    Page3DSModel page3ds; // the 3DS page: converter panel, sensor table, group panel
 
 private:
     // The window's two connection timers as the connect button switches them.

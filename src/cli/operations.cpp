@@ -24,6 +24,7 @@ const OperationTable &standardOperations()
         addRegistryOperations(t);
         addLinkOperations(t);
         addTerminalOperations(t);
+        addConverterOperations(t);
         return t;
     }();
     return table;

@@ -47,5 +47,6 @@ const OperationTable &standardOperations();
 void addRegistryOperations(OperationTable &table);
 void addLinkOperations(OperationTable &table);
 void addTerminalOperations(OperationTable &table);
+void addConverterOperations(OperationTable &table);
 
 } // namespace kvl::cli
