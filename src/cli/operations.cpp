@@ -23,6 +23,7 @@ const OperationTable &standardOperations()
         OperationTable t;
         addRegistryOperations(t);
         addLinkOperations(t);
+        addTerminalOperations(t);
         addConverterOperations(t);
         return t;
     }();

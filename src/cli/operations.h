@@ -46,6 +46,7 @@ const OperationTable &standardOperations();
 // The operations of one area, each adding its entries to the table.
 void addRegistryOperations(OperationTable &table);
 void addLinkOperations(OperationTable &table);
+void addTerminalOperations(OperationTable &table);
 void addConverterOperations(OperationTable &table);
 
 } // namespace kvl::cli

@@ -10,12 +10,14 @@
 #include "desktop/page3ds.h"
 #include "desktop/pictures.h"
 #include "desktop/programpage.h"
+#include "desktop/progwizard.h"
 #include "desktop/receiveview.h"
 #include "desktop/setuppage.h"
 #include "desktop/terminalpage.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
 #include "registry/devicetreeactions.h"
+#include "terminal/terminalsendfile.h"
 
 #include <QCloseEvent>
 #include <QScopeGuard>
@@ -160,6 +162,8 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     // The communication log window is made at start, hidden, so the traffic is recorded
     // from the first command on.
     createLogWindow();
+    // The program wizard is made at start too, hidden; closing it only hides it.
+    fProgWizard = new TfProgWizard(m_session, this);
 
     buildTimers();
     wireHandlers();
@@ -182,6 +186,7 @@ TfKVL520_Main::~TfKVL520_Main()
     // The log window and the pages use the session and the tree operations, which go
     // before the base class deletes the child widgets: they go first.
     delete m_log;
+    delete fProgWizard;
     delete takeCentralWidget();
 }
 
@@ -319,6 +324,8 @@ void TfKVL520_Main::wireHandlers()
     connectGuarded(tabSetup, &SetupPage::versionMakerSwitch, this, s,
                    [this] { btnUpdate->setVisible(btnUpdate->isHidden()); });
 
+    connect(tabProg, &ProgramPage::wizardRequested, this, [this] { fProgWizard->showBeside(*this); });
+    connect(fProgWizard, &TfProgWizard::programDone, this, [this] { PageControl1->setCurrentWidget(tabProg); });
     connect(&m_actions->labels(), &DeviceLabels::changed, this, &TfKVL520_Main::showDeviceLabels);
     connect(m_actions.get(), &DeviceTreeActions::setupPageRequested, this,
             [this] { PageControl1->setCurrentWidget(tabSetup); });
@@ -371,12 +378,13 @@ void TfKVL520_Main::FormShow()
 
 void TfKVL520_Main::loadTerminalSendLines()
 {
-    // The terminal page's nine send lines: to come with the terminal page.
+    OpenTerminal(m_session, tabTerminal->model());
 }
 
 void TfKVL520_Main::saveTerminalSendLines()
 {
-    // The terminal page's nine send lines: to come with the terminal page.
+    // A file that cannot be written is reported and logged; closing goes on.
+    guarded(m_session, [this] { SaveTerminal(m_session, tabTerminal->model()); });
 }
 
 void TfKVL520_Main::resizeEvent(QResizeEvent *event)

@@ -34,6 +34,7 @@ class SerialPort;
 class SetupPage;
 class StatusBarPanels;
 class TerminalPage;
+class TfProgWizard;
 class TFmLogMessage;
 class WidgetDialogs;
 
@@ -89,6 +90,7 @@ public:
     DownloadPage *tabDownload = nullptr;
     Page3DS *tab3DS = nullptr;
     TerminalPage *tabTerminal = nullptr;
+    TfProgWizard *fProgWizard = nullptr; // the program wizard, hidden until called
 
     // Timers.
     QTimer *tmrNow = nullptr;            // 200 ms: the PC clock on the setup page

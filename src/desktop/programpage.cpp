@@ -68,8 +68,6 @@ ProgramPage::ProgramPage(Session &session, QWidget *parent) : QWidget(parent), m
     SpeedButton3 = makeButton(bar, barLayout, QStringLiteral("SpeedButton3"), QStringLiteral("Save to PC"),
                               ProgramTag::TimeSet);
     SpeedButton21 = makeButton(bar, barLayout, QStringLiteral("SpeedButton21"), QStringLiteral("Wizard"), -1);
-    // The program wizard window does not exist yet.
-    SpeedButton21->setEnabled(false);
     barLayout->addSpacing(12);
     Btn_TiemSet = makeButton(bar, barLayout, QStringLiteral("Btn_TiemSet"), QStringLiteral("Time SET"),
                              ProgramTag::TimeSet);
@@ -101,6 +99,10 @@ ProgramPage::ProgramPage(Session &session, QWidget *parent) : QWidget(parent), m
     // The replies of both go to the reply memo.
     connectGuarded(Btn_TiemSet, &QPushButton::clicked, this, m_session,
                    [this] { timeSetButton(m_session, ProgramReplyView); });
+    connectGuarded(SpeedButton21, &QPushButton::clicked, this, m_session, [this] {
+        m_session.Start_flg();
+        emit wizardRequested();
+    });
     connectGuarded(btn_Reset, &QPushButton::clicked, this, m_session, [this] { resetButton(m_session); });
 
     connectGuarded(Memo_RX_PROG, &QPlainTextEdit::textChanged, this, m_session, [this] { programMemoChanged(); });

@@ -31,12 +31,16 @@ public:
     QPushButton *Btn_Stop_Flag = nullptr;     // "Stop Run"
     QPushButton *Btn_Program_Clear = nullptr; // "Clear": both memos emptied
     QPushButton *SpeedButton3 = nullptr;      // "Save to PC"
-    QPushButton *SpeedButton21 = nullptr;     // "Wizard" (the wizard window is not there yet)
+    QPushButton *SpeedButton21 = nullptr;     // "Wizard": the program wizard window
     QPushButton *Btn_TiemSet = nullptr;       // "Time SET": the logger clock from the PC clock
     QPushButton *btn_Reset = nullptr;         // "Reset": resets the logger
     QProgressBar *pgbProgram = nullptr;
     ReceiveView *Memo_RX_PROG = nullptr; // the program text (receive view 1), edited by the user
     ReceiveView *Memo_RX_Buff = nullptr; // the logger's replies (receive view 9)
+
+signals:
+    // "Wizard" was pressed (the stop flags are cleared): the main window shows its wizard.
+    void wizardRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
