@@ -14,6 +14,9 @@ enum class Part { Day, Month, Year };
 // back to year, month, day.
 QList<Part> partOrder(const QLocale &locale)
 {
+    // No locale chosen (C, POSIX): dates as ISO 8601 writes them, year first.
+    if (locale.language() == QLocale::C)
+        return {Part::Year, Part::Month, Part::Day};
     const QString format = locale.dateFormat(QLocale::ShortFormat);
     QList<Part> order;
     QChar previous;

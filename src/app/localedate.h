@@ -4,7 +4,8 @@
 // separated by the locale's separator or any other common one ("-", "/", ".", blanks), a
 // two-digit year falls in the 50-year window around today (24 -> 2024, 99 -> 1999 in
 // 2026), and a year of three or four digits stands as written. A month may also be
-// written by its name when the locale's format names it.
+// written by its name when the locale's format names it. Without a chosen locale (C,
+// POSIX) the order is year, month, day, as ISO 8601 writes dates.
 
 #include <QDate>
 #include <QLocale>

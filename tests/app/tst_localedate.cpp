@@ -40,6 +40,9 @@ void LocaleDateTest::readShortDate_data()
     QTest::newRow("korean own format") << ymdKorean << QStringLiteral("24. 5. 12.") << QDate(2024, 5, 12);
     QTest::newRow("korean data line date") << ymdKorean << QStringLiteral("24-05-12") << QDate(2024, 5, 12);
 
+    QTest::newRow("no locale chosen reads year first") << QStringLiteral("C") << QStringLiteral("24-05-12")
+                                                       << QDate(2024, 5, 12);
+
     QTest::newRow("dmy own format") << dmy << QStringLiteral("12/05/2024") << QDate(2024, 5, 12);
     QTest::newRow("dmy two-digit year") << dmy << QStringLiteral("12/05/24") << QDate(2024, 5, 12);
     QTest::newRow("dmy reads day first") << dmy << QStringLiteral("24-05-12") << QDate(2012, 5, 24);
