@@ -7,6 +7,8 @@ KVL_DEBIAN_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools
     qt6-serialport-dev libqt6serialport6-dev
     qt6-charts-dev libqt6opengl6-dev libgl-dev
+    qt6-svg-dev
+    fonts-nanum
     qt6-qpa-plugins
     xvfb xauth
     help2man dpkg-dev
