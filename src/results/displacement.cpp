@@ -30,12 +30,14 @@ double degrees(double radians) { return radians * 180 / Pi; }
 
 constexpr bool isBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
-// |value| rounded to four decimals, half away from zero, as ten-thousandths. The value
-// is first taken to 18 significant digits, so a value that prints as an exact half rounds
-// up as a person working from the printed digits would.
-quint64 tenThousandths(double magnitude)
+constexpr quint64 PowersOfTen[] = {1, 10, 100, 1000, 10000, 100000};
+
+// |value| rounded to `decimals` decimals, half away from zero, as an integer count of
+// 10^-decimals. The value is first taken to 18 significant digits, so a value that prints
+// as an exact half rounds up as a person working from the printed digits would.
+quint64 roundedScaled(double magnitude, int decimals)
 {
-    const double scaled = magnitude * 10000;
+    const double scaled = magnitude * double(PowersOfTen[decimals]);
     const double whole = std::floor(scaled);
     const double fraction = scaled - whole;
     const double tolerance = std::max(1e-7, scaled * 4e-16);
@@ -52,9 +54,9 @@ quint64 tenThousandths(double magnitude)
         if (c != '.')
             digits += c;
     quint64 r = 0;
-    for (int i = 0; i <= exponent + 4; ++i)
+    for (int i = 0; i <= exponent + decimals; ++i)
         r = r * 10 + quint64(i < int(digits.size()) ? digits[size_t(i)] - '0' : 0);
-    const int next = exponent + 5;
+    const int next = exponent + decimals + 1;
     if (next >= 0 && next < int(digits.size()) && digits[size_t(next)] >= '5')
         ++r;
     return r;
@@ -174,41 +176,56 @@ ValueFormat ValueFormat::system()
     return f;
 }
 
-void appendValue(std::string &out, double value, const ValueFormat &format)
+void appendDecimal(std::string &out, double value, int minDecimals, int maxDecimals, const ValueFormat &format)
 {
     const double magnitude = std::fabs(value);
     if (!(magnitude < 9e11)) {
         // Beyond the reach of a chain; written plainly.
         char buf[400];
-        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 4);
+        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, maxDecimals);
         std::string_view text(buf, size_t(res.ptr - buf));
-        if (text.back() == '0')
-            text.remove_suffix(1);
         const size_t dot = text.find('.');
+        while (text.size() - dot - 1 > size_t(minDecimals) && text.back() == '0')
+            text.remove_suffix(1);
         out.append(text.substr(0, dot));
         out.append(format.decimalPoint.constData(), size_t(format.decimalPoint.size()));
         out.append(text.substr(dot + 1));
         return;
     }
-    const quint64 r = tenThousandths(magnitude);
+    const quint64 r = roundedScaled(magnitude, maxDecimals);
     if (value < 0 && r > 0)
         out.push_back('-');
     char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, r / 10000);
+    const quint64 unit = PowersOfTen[maxDecimals];
+    const auto res = std::to_chars(buf, buf + sizeof buf, r / unit);
     out.append(buf, res.ptr);
     out.append(format.decimalPoint.constData(), size_t(format.decimalPoint.size()));
-    const quint64 decimals = r % 10000;
-    out.push_back(char('0' + decimals / 1000));
-    out.push_back(char('0' + decimals / 100 % 10));
-    out.push_back(char('0' + decimals / 10 % 10));
-    if (decimals % 10)
-        out.push_back(char('0' + decimals % 10));
+    quint64 decimals = r % unit;
+    int shown = maxDecimals;
+    while (shown > minDecimals && decimals % 10 == 0) {
+        decimals /= 10;
+        --shown;
+    }
+    for (int i = shown - 1; i >= 0; --i)
+        out.push_back(char('0' + decimals / PowersOfTen[i] % 10));
+}
+
+void appendValue(std::string &out, double value, const ValueFormat &format)
+{
+    appendDecimal(out, value, 3, 4, format);
 }
 
 QString formatValue(double value, const ValueFormat &format)
 {
     std::string out;
     appendValue(out, value, format);
+    return AnsiCodec::instance().decode(QByteArray(out.data(), qsizetype(out.size())));
+}
+
+QString formatInitialValue(double value, const ValueFormat &format)
+{
+    std::string out;
+    appendDecimal(out, value, 2, 3, format);
     return AnsiCodec::instance().decode(QByteArray(out.data(), qsizetype(out.size())));
 }
 

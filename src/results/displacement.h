@@ -31,6 +31,10 @@ struct ValueFormat {
 };
 void appendValue(std::string &out, double value, const ValueFormat &format);
 QString formatValue(double value, const ValueFormat &format = {});
+// The same with minDecimals to maxDecimals decimals (at most 5); "0.00#" is 2 to 3.
+void appendDecimal(std::string &out, double value, int minDecimals, int maxDecimals, const ValueFormat &format);
+// An initial angle as the panel's grids show it: "0.00#".
+QString formatInitialValue(double value, const ValueFormat &format = ValueFormat::system());
 
 // A reading as a number: optional sign, digits with "." or the system's decimal
 // separator, optional exponent; blanks around it are allowed. False for anything else

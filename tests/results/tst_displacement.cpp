@@ -183,6 +183,10 @@ void DisplacementTest::format_data()
     QTest::newRow("just under a half") << 1.0000499 << "." << "1.000";
     QTest::newRow("carry into the integer") << 9.99996 << "." << "10.000";
     QTest::newRow("system decimal comma") << 17.4497484 << "," << "17,4497";
+    // The panel's initial values: "0.00#".
+    QTest::newRow("initial value, float 0.1") << double(0.1f) << "." << "0.10";
+    QTest::newRow("initial value, three decimals") << double(-1.2345f) << "." << "-1.235";
+    QTest::newRow("initial value, zero") << 0.0 << "." << "0.00";
 }
 
 void DisplacementTest::format()
@@ -190,7 +194,9 @@ void DisplacementTest::format()
     QFETCH(double, value);
     QFETCH(QString, point);
     QFETCH(QString, text);
-    QCOMPARE(formatValue(value, ValueFormat{point.toLatin1()}), text);
+    const ValueFormat format{point.toLatin1()};
+    const bool initialValue = QByteArray(QTest::currentDataTag()).startsWith("initial value");
+    QCOMPARE(initialValue ? formatInitialValue(value, format) : formatValue(value, format), text);
 }
 
 void DisplacementTest::readings_data()
