@@ -15,6 +15,7 @@
 #include "logger/filetree.h"
 #include "registry/deviceregistry.h"
 #include "registry/devicetreeactions.h"
+#include "results/results3dsactions.h"
 
 #include <QTimer>
 
@@ -65,6 +66,7 @@ public:
     QtSerialPort port;
     SerialLink link{session, port};
     DeviceTreeActions deviceTree{session};
+    Results3DSActions results3DS{session, deviceTree}; // the 3DS groups and calculation panel
     FileTree fileTree; // the download page's tree of the logger's files
 
 private:
