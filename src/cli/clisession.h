@@ -16,6 +16,7 @@
 #include "logger/filetree.h"
 #include "registry/deviceregistry.h"
 #include "registry/devicetreeactions.h"
+#include "results/results3dsactions.h"
 
 #include <QTimer>
 
@@ -66,6 +67,7 @@ public:
     QtSerialPort port;
     SerialLink link{session, port};
     DeviceTreeActions deviceTree{session};
+    Results3DSActions results3DS{session, deviceTree}; // the 3DS groups and calculation panel
     FileTree fileTree; // the download page's tree of the logger's files
     Page3DSModel page3ds; // the 3DS page: converter panel, sensor table, group panel
 

@@ -48,5 +48,6 @@ void addRegistryOperations(OperationTable &table);
 void addLinkOperations(OperationTable &table);
 void addTerminalOperations(OperationTable &table);
 void addConverterOperations(OperationTable &table);
+void addResultsOperations(OperationTable &table);
 
 } // namespace kvl::cli
