@@ -192,6 +192,7 @@ TimedFetch::Outcome TimedFetch::download(int index)
     m_session.Start_flg();
     m_session._3DSWriteMode = false;
     m_session.Buff.clear();
+    m_session.refreshNowYear(); // the receive rewriting puts the PC's year of today
     try {
         if (!kvl::Connect(m_session, index, /*showMessages=*/false)) {
             o.message = QStringLiteral("not connected: ")
