@@ -26,6 +26,7 @@ const OperationTable &standardOperations()
         addTerminalOperations(t);
         addConverterOperations(t);
         addResultsOperations(t);
+        addScheduleOperations(t);
         return t;
     }();
     return table;

@@ -49,5 +49,6 @@ void addLinkOperations(OperationTable &table);
 void addTerminalOperations(OperationTable &table);
 void addConverterOperations(OperationTable &table);
 void addResultsOperations(OperationTable &table);
+void addScheduleOperations(OperationTable &table);
 
 } // namespace kvl::cli

@@ -1,6 +1,7 @@
 #include "desktop/mainwindow.h"
 
 #include "app/errorlog.h"
+#include "connection/schedulemaster.h"
 #include "desktop/desktophooks.h"
 #include "desktop/devicetreeview.h"
 #include "desktop/downloadpage.h"
@@ -12,6 +13,7 @@
 #include "desktop/programpage.h"
 #include "desktop/progwizard.h"
 #include "desktop/receiveview.h"
+#include "desktop/schedulebox.h"
 #include "desktop/setuppage.h"
 #include "desktop/terminalpage.h"
 #include "link/qtserialport.h"
@@ -94,6 +96,7 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     m_port = port;
     m_link = std::make_unique<SerialLink>(m_session, *m_port);
     m_actions = std::make_unique<DeviceTreeActions>(m_session);
+    m_schedule = std::make_unique<ScheduleMaster>(m_session);
 
     // From here on, errors that no handler catches show in this window's status bar.
     if (KvlApplication *app = KvlApplication::instance())
@@ -132,6 +135,8 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     tabDownload->setDeviceTree(&m_actions->tree());
     tab3DS = new Page3DS(m_session);
     tabTerminal = new TerminalPage(m_session);
+    grbScheduleExcute = new ScheduleBox(m_session, *m_schedule);
+    tabSetup->addSidePanel(grbScheduleExcute);
     PageControl1->addTab(tabSetup, QStringLiteral("Setup"));
     PageControl1->addTab(tabProg, QStringLiteral("Program"));
     PageControl1->addTab(tabDownload, QStringLiteral("download"));
@@ -321,6 +326,10 @@ void TfKVL520_Main::wireHandlers()
     connectGuarded(tmrConnectIng, &QTimer::timeout, this, s, [this] { tmrConnectIngTimer(); });
     connectGuarded(tmrScheduleMaster, &QTimer::timeout, this, s, [this] { tmrScheduleMasterTimer(); });
     connectGuarded(tmr3DSCal, &QTimer::timeout, this, s, [this] { tmr3DSCalTimer(); });
+    // The scheduled download: its state switches the settings box and two timers; the
+    // program page's Stop halts it as the main Stop does.
+    connect(m_schedule.get(), &ScheduleMaster::changed, this, &TfKVL520_Main::showSchedule);
+    connectGuarded(tabProg->Btn_Stop_Flag, &QPushButton::clicked, this, s, [this] { m_schedule->stopButton(); });
     connectGuarded(tabSetup, &SetupPage::versionMakerSwitch, this, s,
                    [this] { btnUpdate->setVisible(btnUpdate->isHidden()); });
 
@@ -508,7 +517,7 @@ void TfKVL520_Main::btnDeviceDelClick() { m_actions->btnDeviceDelClick(); }
 void TfKVL520_Main::btnAllStopClick()
 {
     m_session.Stop_flg();
-    // A running scheduled download is stopped here too, once the schedule comes.
+    m_schedule->stopButton();
 }
 
 void TfKVL520_Main::tmrNowTimer()
@@ -543,7 +552,21 @@ void TfKVL520_Main::tmrConnectIngTimer()
 
 void TfKVL520_Main::tmrScheduleMasterTimer()
 {
-    // Scheduled download: to come with the schedule.
+    m_schedule->tmrScheduleMasterTimer();
+}
+
+void TfKVL520_Main::showSchedule()
+{
+    tabSetup->grbSetup->setEnabled(m_schedule->setupEnabled());
+    // Once the window is closing, its timers stay stopped.
+    const auto switchTimer = [this](QTimer *timer, bool on) {
+        if (on && !m_closing)
+            timer->start();
+        else
+            timer->stop();
+    };
+    switchTimer(tmrScheduleMaster, m_schedule->masterTimerOn());
+    switchTimer(tmr3DSCal, m_schedule->calTimerOn());
 }
 
 void TfKVL520_Main::tmr3DSCalTimer()

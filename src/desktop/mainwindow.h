@@ -29,6 +29,8 @@ class OverrideBusyCursor;
 class Page3DS;
 class PageLineSinks;
 class ProgramPage;
+class ScheduleBox;
+class ScheduleMaster;
 class SerialLink;
 class SerialPort;
 class SetupPage;
@@ -92,6 +94,10 @@ public:
     TerminalPage *tabTerminal = nullptr;
     TfProgWizard *fProgWizard = nullptr; // the program wizard, hidden until called
 
+    // The scheduled download (its box sits on the setup page).
+    ScheduleMaster &schedule() { return *m_schedule; }
+    ScheduleBox *grbScheduleExcute = nullptr;
+
     // Timers.
     QTimer *tmrNow = nullptr;            // 200 ms: the PC clock on the setup page
     QTimer *tmrMonitoring = nullptr;     // 10 ms: connection state display
@@ -146,6 +152,8 @@ private:
     void tmrConnectIngTimer();
     void tmrScheduleMasterTimer();
     void tmr3DSCalTimer();
+    // Shows the schedule's state: the settings box and the two timers it switches.
+    void showSchedule();
 
     Session m_session;
     DeviceRegistry m_registry;
@@ -158,6 +166,7 @@ private:
     std::unique_ptr<NamedProgressBars> m_progress;
     std::unique_ptr<OverrideBusyCursor> m_busy;
     std::unique_ptr<DeviceTreeActions> m_actions;
+    std::unique_ptr<ScheduleMaster> m_schedule;
     QPointer<TFmLogMessage> m_log;
     bool m_shown = false;
     bool m_closing = false;

@@ -86,6 +86,7 @@ SetupPage::SetupPage(Session &session, DeviceTreeActions &actions, QWidget *pare
     auto *right = new QVBoxLayout;
     right->addWidget(lbeNow);
     right->addStretch(1);
+    m_side = right;
 
     auto *page = new QHBoxLayout(this);
     page->addWidget(grbSetup, 0);
@@ -289,6 +290,12 @@ void SetupPage::bindControls()
         showControl(control);
     }
     connect(&m_model, &SetupPageModel::controlChanged, this, &SetupPage::showControl);
+}
+
+void SetupPage::addSidePanel(QWidget *panel)
+{
+    // Above the stretch, so the panels stack under the clock.
+    m_side->insertWidget(m_side->count() - 1, panel);
 }
 
 QWidget *SetupPage::widget(SetupPageModel::Control control) const { return m_widgets[size_t(control)]; }

@@ -20,6 +20,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace kvl {
 
@@ -70,6 +71,9 @@ public:
     // there is none) and selects the first.
     void ComPortSearch();
 
+    // Adds a panel to the column beside the settings box, below the clock.
+    void addSidePanel(QWidget *panel);
+
 public slots:
     // The connection test of the settings the page shows (they need not be applied yet).
     void btnTestClick();
@@ -96,6 +100,7 @@ private:
 
     Session &m_session;
     DeviceTreeActions &m_actions;
+    QVBoxLayout *m_side = nullptr; // the column beside the settings box
     SetupPageModel &m_model;
     std::array<QWidget *, SetupPageModel::ControlCount> m_widgets{};
     std::array<QLabel *, SetupPageModel::ControlCount> m_captions{};

@@ -2,6 +2,8 @@
 
 #include "app/errorlog.h"
 
+#include <QFileInfo>
+
 namespace kvl {
 
 QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent)
@@ -18,6 +20,7 @@ QtSerialPort::QtSerialPort(QObject *parent) : SerialPort(parent)
 void QtSerialPort::setPortName(const QString &displayName, const QString &systemPath)
 {
     m_displayName = displayName;
+    m_systemPath = systemPath;
     m_port.setPortName(systemPath);
 }
 
@@ -32,14 +35,30 @@ bool QtSerialPort::open()
     if (m_port.isOpen())
         return true;
     m_errorReported = false;
+    m_busy = false;
     // A failed open is reported by the result and errorString(), not as a line error.
     m_opening = true;
     const bool opened = m_port.open(QIODevice::ReadWrite);
     m_opening = false;
-    if (!opened)
+    if (!opened) {
+        // The port is opened for this program alone: another program holding it (its lock
+        // file, or its exclusive open) makes the open fail with a permission error, though
+        // the device itself may be read and written. Only a device we may not use at all
+        // is a permission problem.
+        m_busy = m_port.error() == QSerialPort::PermissionError;
+#ifndef Q_OS_WIN
+        const QFileInfo device(m_systemPath);
+        m_busy = m_busy && device.exists() && device.isReadable() && device.isWritable();
+#endif
         return false;
+    }
     emit afterOpen();
     return true;
+}
+
+QString QtSerialPort::busyText()
+{
+    return QStringLiteral("the port is busy, another program is using it");
 }
 
 void QtSerialPort::close()

@@ -27,16 +27,20 @@ public:
     void setDataTerminalReady(bool on) override;
     void write(const QByteArray &bytes) override;
     QByteArray readAll() override { return m_port.readAll(); }
-    QString errorString() const override { return m_port.errorString(); }
+    // After a failed open because another program holds the port, says so in plain words.
+    QString errorString() const override { return m_busy ? busyText() : m_port.errorString(); }
+    static QString busyText();
 
 private:
     void onError(QSerialPort::SerialPortError error);
 
     QSerialPort m_port;
     QString m_displayName;
+    QString m_systemPath;
     qint32 m_baud = DefaultBaudRate;
     bool m_errorReported = false; // one report per connection
     bool m_opening = false;
+    bool m_busy = false; // the last open failed: the port is in use
 };
 
 } // namespace kvl

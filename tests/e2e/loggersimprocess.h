@@ -2,7 +2,8 @@
 // loggersim run as a child process for an end-to-end test: started in the test's program
 // folder with --home/--com (so COM<n> in that folder is its pseudo-terminal), with a log
 // of every line it received and its command counters in files the test can read while
-// it runs. Always stopped at the end (terminate, then kill if it hangs).
+// it runs. Always stopped at the end (terminate, then kill if it hangs). Two simulators
+// in one folder (two loggers on two ports) keep their files apart by a tag.
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,7 @@ namespace kvl::test {
 
 class LoggerSimProcess {
 public:
-    explicit LoggerSimProcess(QString home) : m_home(std::move(home)) {}
+    explicit LoggerSimProcess(QString home, QString tag = {}) : m_home(std::move(home)), m_tag(std::move(tag)) {}
     ~LoggerSimProcess() { stop(); }
     LoggerSimProcess(const LoggerSimProcess &) = delete;
     LoggerSimProcess &operator=(const LoggerSimProcess &) = delete;
@@ -107,11 +108,12 @@ public:
     }
 
 private:
-    QString logFile() const { return QDir(m_home).filePath(QStringLiteral("loggersim.log")); }
-    QString countsFile() const { return QDir(m_home).filePath(QStringLiteral("loggersim.counts")); }
-    QString scenarioFile() const { return QDir(m_home).filePath(QStringLiteral("scenario.txt")); }
+    QString logFile() const { return QDir(m_home).filePath(QStringLiteral("loggersim%1.log").arg(m_tag)); }
+    QString countsFile() const { return QDir(m_home).filePath(QStringLiteral("loggersim%1.counts").arg(m_tag)); }
+    QString scenarioFile() const { return QDir(m_home).filePath(QStringLiteral("scenario%1.txt").arg(m_tag)); }
 
     QString m_home;
+    QString m_tag;
     QProcess m_process;
     QString m_ptyPath;
     QString m_error;

@@ -1,0 +1,211 @@
+// "Schedule Download Excute", the Stop buttons and the one-second check on virtual time:
+// the state the window shows, and the hand-over of due devices to a companion that the
+// test plays with a local server on the program folder's socket name.
+
+#include "connection/schedulemaster.h"
+#include "logger/timedfetchchannel.h"
+#include "support/testrig.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTest>
+
+#include <memory>
+
+using namespace kvl;
+using namespace kvl::test;
+
+namespace {
+
+struct State {
+    bool animating, setupEnabled, masterTimer, calTimer;
+    bool operator==(const State &) const = default;
+};
+
+State stateOf(const ScheduleMaster &m)
+{
+    return {m.animating(), m.setupEnabled(), m.masterTimerOn(), m.calTimerOn()};
+}
+
+char *toString(const State &s)
+{
+    return qstrdup(QStringLiteral("indicator %1, grbSetup %2, tmrScheduleMaster %3, tmr3DSCal %4")
+                       .arg(s.animating).arg(s.setupEnabled).arg(s.masterTimer).arg(s.calTimer)
+                       .toLatin1().constData());
+}
+
+const State Idle{false, true, false, false};
+const State Running{true, false, true, true};
+const State Halted{false, false, false, true}; // after a Stop button
+
+// The indexes a server received, in order of arrival.
+QStringList receivedIndexes(QLocalServer &server)
+{
+    QStringList texts;
+    while (server.waitForNewConnection(200)) {
+        while (QLocalSocket *socket = server.nextPendingConnection()) {
+            TimedFetchMessageReader reader;
+            while (socket->waitForReadyRead(200))
+                texts += reader.feed(socket->readAll());
+            texts += reader.feed(socket->readAll());
+            delete socket;
+        }
+    }
+    return texts;
+}
+
+} // namespace
+
+class ScheduleMasterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startAndStop();
+    void startingWhileConnectedIsRefused();
+    void startingClosesAnOpenPort();
+    void stopButtonsHaltAndAPressRestarts();
+    void dueDevicesAreHandedOverInSlotOrder();
+    void aSecondIsCheckedOnce();
+    void noCompanionGivesUpAfter31Polls();
+    void stopEndsTheWaitForTheCompanion();
+
+private:
+    void addDevice(int slot, int interval, int delay);
+
+    std::unique_ptr<TestRig> m_rig;
+    std::unique_ptr<ScheduleMaster> m_schedule;
+};
+
+void ScheduleMasterTest::init()
+{
+    m_rig = std::make_unique<TestRig>();
+    m_rig->registry.clearSlotsFrom(0);
+    m_schedule = std::make_unique<ScheduleMaster>(m_rig->session);
+    // Nothing is started: the test's server plays the companion.
+    m_schedule->setCompanionProgram(m_rig->home.filePath(QStringLiteral("no-such-program")));
+}
+
+void ScheduleMasterTest::cleanup()
+{
+    m_schedule.reset();
+    m_rig.reset();
+}
+
+void ScheduleMasterTest::addDevice(int slot, int interval, int delay)
+{
+    Setup &s = m_rig->registry[slot];
+    s.DeviceSet.DeviceName = QStringLiteral("Logger %1").arg(slot);
+    s.DeviceSet.LogID = QStringLiteral("01");
+    s.ModemSet.ModemType = QStringLiteral("Direct");
+    s.ScheduleSet.SchDown = true;
+    s.ScheduleSet.intervalMin = interval;
+    s.ScheduleSet.DelayMin = delay;
+}
+
+void ScheduleMasterTest::startAndStop()
+{
+    int changes = 0;
+    connect(m_schedule.get(), &ScheduleMaster::changed, this, [&changes] { ++changes; });
+    QCOMPARE(stateOf(*m_schedule), Idle);
+    m_rig->session.delay_stop_flg = true; // left from an earlier Stop
+    m_schedule->SpeedButton9Click();
+    QCOMPARE(stateOf(*m_schedule), Running);
+    QVERIFY(!m_rig->session.delay_stop_flg);
+    m_schedule->SpeedButton9Click();
+    QCOMPARE(stateOf(*m_schedule), Idle);
+    // Stopping ends a hand-over that may still be waiting.
+    QVERIFY(m_rig->session.delay_stop_flg);
+    QCOMPARE(changes, 2);
+    QVERIFY(m_rig->hooks.messages.isEmpty());
+}
+
+void ScheduleMasterTest::startingWhileConnectedIsRefused()
+{
+    m_rig->session.Connect_flg = true;
+    m_schedule->SpeedButton9Click();
+    QCOMPARE(m_rig->hooks.messages, QStringList{QStringLiteral(" Datalogger is connected. please disconnect.")});
+    QCOMPARE(stateOf(*m_schedule), Idle);
+}
+
+// The companion needs the port: one left open (here with no logger connected) is closed.
+void ScheduleMasterTest::startingClosesAnOpenPort()
+{
+    addDevice(0, 30, 5);
+    m_rig->session.Selected_index = 0;
+    QVERIFY(m_rig->port.open());
+    m_schedule->SpeedButton9Click();
+    QVERIFY(!m_rig->port.isOpen());
+    QCOMPARE(stateOf(*m_schedule), Running);
+}
+
+// Either Stop button halts the check and the indicator but leaves the settings box
+// disabled and the 3DS timer running; a press then starts again, a second one stops fully.
+void ScheduleMasterTest::stopButtonsHaltAndAPressRestarts()
+{
+    m_schedule->stopButton();
+    QCOMPARE(stateOf(*m_schedule), Idle); // nothing to halt
+    m_schedule->SpeedButton9Click();
+    m_schedule->stopButton();
+    QCOMPARE(stateOf(*m_schedule), Halted);
+    m_schedule->SpeedButton9Click();
+    QCOMPARE(stateOf(*m_schedule), Running);
+    m_schedule->SpeedButton9Click();
+    QCOMPARE(stateOf(*m_schedule), Idle);
+}
+
+void ScheduleMasterTest::dueDevicesAreHandedOverInSlotOrder()
+{
+    addDevice(0, 1, 0);  // every minute
+    addDevice(1, 30, 5); // not at :31
+    addDevice(2, 1, 0);
+    QLocalServer server;
+    QVERIFY(server.listen(timedFetchServerName(m_rig->home.path())));
+    m_rig->clock.advance(QTime(10, 30, 5).msecsTo(QTime(10, 31, 0)));
+    m_rig->session.Time_Out = 7; // an operation waiting meanwhile keeps its count
+    m_schedule->tmrScheduleMasterTimer();
+    QCOMPARE(receivedIndexes(server), (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+    QCOMPARE(m_rig->session.Time_Out, 7);
+}
+
+// A timer tick that comes again within the same second (here while the first one waits
+// for the companion) does not hand the device over twice.
+void ScheduleMasterTest::aSecondIsCheckedOnce()
+{
+    addDevice(0, 1, 0);
+    QLocalServer server;
+    QVERIFY(server.listen(timedFetchServerName(m_rig->home.path())));
+    m_rig->clock.advance(QTime(10, 30, 5).msecsTo(QTime(10, 31, 0)));
+    bool ticked = false;
+    m_rig->clock.onDelay([this, &ticked](int) {
+        if (!ticked) {
+            ticked = true;
+            m_schedule->tmrScheduleMasterTimer(); // still 10:31:00
+        }
+    });
+    m_schedule->tmrScheduleMasterTimer();
+    QVERIFY(ticked);
+    QCOMPARE(receivedIndexes(server), QStringList{QStringLiteral("0")});
+}
+
+void ScheduleMasterTest::noCompanionGivesUpAfter31Polls()
+{
+    const qint64 start = m_rig->clock.tickMs();
+    QVERIFY(!m_schedule->EXETimedFetch(3));
+    QCOMPARE(m_rig->clock.tickMs() - start, qint64(31 * 1000));
+    QVERIFY(m_rig->hooks.messages.isEmpty());
+}
+
+void ScheduleMasterTest::stopEndsTheWaitForTheCompanion()
+{
+    m_rig->clock.onDelay([this](int) {
+        if (m_rig->clock.tickMs() >= 3000)
+            m_rig->session.Stop_flg();
+    });
+    QVERIFY(!m_schedule->EXETimedFetch(3));
+    QVERIFY(m_rig->clock.tickMs() <= 4000);
+}
+
+QTEST_GUILESS_MAIN(ScheduleMasterTest)
+#include "tst_schedulemaster.moc"
