@@ -35,6 +35,7 @@ class SetupPage;
 class StatusBarPanels;
 class TerminalPage;
 class TFmLogMessage;
+class TfVersionMaker;
 class WidgetDialogs;
 
 class TfKVL520_Main : public QMainWindow, public ConnectionTimers {
@@ -58,6 +59,8 @@ public:
     DeviceTreeActions &treeActions() { return *m_actions; }
     // The communication log window while it exists (closing it destroys it).
     TFmLogMessage *logWindow() const;
+    // The version maker, made at start and hidden until its button is pressed.
+    TfVersionMaker *versionMaker() const { return m_versionMaker; }
 
     // Top bar.
     QLabel *imgconnect = nullptr;
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<OverrideBusyCursor> m_busy;
     std::unique_ptr<DeviceTreeActions> m_actions;
     QPointer<TFmLogMessage> m_log;
+    TfVersionMaker *m_versionMaker = nullptr;
     bool m_shown = false;
     bool m_closing = false;
 };
