@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QSaveFile>
 
+#include <optional>
+
 namespace kvl {
 
 SelfPatch::SelfPatch(QString programFolder, std::function<void(const QString &)> log)
@@ -142,7 +144,9 @@ bool SelfPatch::replaceAll(const QList<Fetched> &fetched)
     for (const Fetched &f : fetched) {
         const QString target = path(f.name);
         const QString kept = path(keptName(f.name));
-        QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        // A replaced file keeps its permissions (a program stays executable); a new one
+        // gets the folder's defaults.
+        std::optional<QFile::Permissions> permissions;
         bool ok = true;
         if (QFile::exists(target)) {
             permissions = QFileInfo(target).permissions();
@@ -163,7 +167,8 @@ bool SelfPatch::replaceAll(const QList<Fetched> &fetched)
             m_replaced.clear();
             return false;
         }
-        QFile::setPermissions(target, permissions);
+        if (permissions)
+            QFile::setPermissions(target, *permissions);
         done << f;
         m_replaced << f.name;
         say(QStringLiteral("Replaced %1").arg(f.name));
