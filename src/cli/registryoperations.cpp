@@ -4,6 +4,7 @@
 #include "cli/clisession.h"
 #include "cli/operations.h"
 #include "registry/deviceregistry.h"
+#include "registry/settingbackupactions.h"
 #include "registry/setuppage.h"
 
 namespace kvl::cli {
@@ -103,6 +104,22 @@ Outcome applyPage(CliSession &cli, const QStringList &)
     return std::nullopt;
 }
 
+// "Back up": Setting_BackUp.csv in the program folder.
+Outcome backupRegistry(CliSession &cli, const QStringList &)
+{
+    btnSettingBackUpClick(cli.session);
+    return std::nullopt;
+}
+
+// "Restore" with FILE chosen in its dialog.
+Outcome restoreRegistry(CliSession &cli, const QStringList &args)
+{
+    cli.hooks.chooseNextPath(args[0]);
+    if (!SpeedButton11Click(cli.session, cli.deviceTree))
+        cli.note(QStringLiteral("restore: refused while a logger operation runs, nothing restored"));
+    return std::nullopt;
+}
+
 } // namespace
 
 void addRegistryOperations(OperationTable &table)
@@ -128,6 +145,12 @@ void addRegistryOperations(OperationTable &table)
     table.add({QStringLiteral("apply"), {},
                QStringLiteral("\"Apply\": store the setup page as the selected device's settings"),
                applyPage, {}});
+    table.add({QStringLiteral("backup"), {},
+               QStringLiteral("\"Back up\": write the registry to Setting_BackUp.csv in the program folder"),
+               backupRegistry, {}});
+    table.add({QStringLiteral("restore"), {QStringLiteral("FILE")},
+               QStringLiteral("\"Restore\": read the registry from the backup FILE and save it"),
+               restoreRegistry, {}});
 }
 
 } // namespace kvl::cli

@@ -3,6 +3,7 @@
 #include "app/programfolder.h"
 #include "desktop/kvlapplication.h"
 #include "desktop/mainwindow.h"
+#include "desktop/updatewindow.h"
 
 #include <QCommandLineParser>
 
@@ -25,5 +26,8 @@ int main(int argc, char *argv[])
 
     kvl::TfKVL520_Main fKVL520_Main(kvl::resolveProgramFolder(options.value(home)));
     fKVL520_Main.show();
+    // The update window shows itself at start and checks for a newer version shortly after.
+    kvl::TFm_Update fm_Update(fKVL520_Main.session(), &fKVL520_Main);
+    fm_Update.show();
     return app.exec();
 }

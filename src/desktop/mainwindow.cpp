@@ -16,6 +16,7 @@
 #include "desktop/schedulebox.h"
 #include "desktop/setuppage.h"
 #include "desktop/terminalpage.h"
+#include "desktop/versionmaker.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
 #include "registry/devicetreeactions.h"
@@ -169,6 +170,7 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     createLogWindow();
     // The program wizard is made at start too, hidden; closing it only hides it.
     fProgWizard = new TfProgWizard(m_session, this);
+    m_versionMaker = new TfVersionMaker(m_session, this);
 
     buildTimers();
     wireHandlers();
@@ -499,7 +501,12 @@ void TfKVL520_Main::btn3DSChartClick()
 void TfKVL520_Main::btnUpdateClick()
 {
     m_session.Start_flg();
-    // Show the version maker window: to come with that window.
+    // Half the window's width (rounded) + 100 from the left, the window's top + 30.
+    const QRect frame = frameGeometry();
+    m_versionMaker->move(frame.left() + int(std::lrint(width() / 2.0)) + 100, frame.top() + 30);
+    m_versionMaker->show();
+    m_versionMaker->raise();
+    m_versionMaker->activateWindow();
 }
 
 void TfKVL520_Main::SpeedButton17Click()

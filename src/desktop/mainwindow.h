@@ -38,6 +38,7 @@ class StatusBarPanels;
 class TerminalPage;
 class TfProgWizard;
 class TFmLogMessage;
+class TfVersionMaker;
 class WidgetDialogs;
 
 class TfKVL520_Main : public QMainWindow, public ConnectionTimers {
@@ -61,6 +62,8 @@ public:
     DeviceTreeActions &treeActions() { return *m_actions; }
     // The communication log window while it exists (closing it destroys it).
     TFmLogMessage *logWindow() const;
+    // The version maker, made at start and hidden until its button is pressed.
+    TfVersionMaker *versionMaker() const { return m_versionMaker; }
 
     // Top bar.
     QLabel *imgconnect = nullptr;
@@ -168,6 +171,7 @@ private:
     std::unique_ptr<DeviceTreeActions> m_actions;
     std::unique_ptr<ScheduleMaster> m_schedule;
     QPointer<TFmLogMessage> m_log;
+    TfVersionMaker *m_versionMaker = nullptr;
     bool m_shown = false;
     bool m_closing = false;
 };

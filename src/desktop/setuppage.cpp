@@ -5,6 +5,7 @@
 #include "desktop/guardedconnect.h"
 #include "link/comportmap.h"
 #include "registry/devicetreeactions.h"
+#include "registry/settingbackupactions.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,7 +84,19 @@ SetupPage::SetupPage(Session &session, DeviceTreeActions &actions, QWidget *pare
     lbeNow->setFont(clockFont);
     lbeNow->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
+    // "Setting Back up": the registry to and from Setting_BackUp.csv.
+    grbSettingBackUp = new QGroupBox(QStringLiteral("Setting Back up"), this);
+    grbSettingBackUp->setObjectName(QStringLiteral("grbSettingBackUp"));
+    btnSettingBackUp = new QPushButton(QStringLiteral("Back up"), grbSettingBackUp);
+    btnSettingBackUp->setObjectName(QStringLiteral("btnSettingBackUp"));
+    SpeedButton11 = new QPushButton(QStringLiteral("Restore"), grbSettingBackUp);
+    SpeedButton11->setObjectName(QStringLiteral("SpeedButton11"));
+    auto *backUp = new QHBoxLayout(grbSettingBackUp);
+    backUp->addWidget(btnSettingBackUp);
+    backUp->addWidget(SpeedButton11);
+
     auto *right = new QVBoxLayout;
+    right->addWidget(grbSettingBackUp, 0, Qt::AlignRight);
     right->addWidget(lbeNow);
     right->addStretch(1);
     m_side = right;
@@ -98,6 +111,10 @@ SetupPage::SetupPage(Session &session, DeviceTreeActions &actions, QWidget *pare
     connectGuarded(btnApply, &QPushButton::clicked, this, m_session, [this] { m_actions.btnApplyClick(); });
     connectGuarded(btnTest, &QPushButton::clicked, this, m_session, [this] { btnTestClick(); });
     connectGuarded(SpeedButton12, &QToolButton::clicked, this, m_session, [this] { SpeedButton12Click(); });
+    connectGuarded(btnSettingBackUp, &QPushButton::clicked, this, m_session,
+                   [this] { btnSettingBackUpClick(m_session); });
+    connectGuarded(SpeedButton11, &QPushButton::clicked, this, m_session,
+                   [this] { SpeedButton11Click(m_session, m_actions); });
 }
 
 void SetupPage::buildSettings()

@@ -61,6 +61,9 @@ public:
     QLineEdit *edtSaveFile1 = nullptr;
     QLineEdit *edtSaveFile2 = nullptr;
     QLabel *lbeNow = nullptr;
+    QGroupBox *grbSettingBackUp = nullptr; // "Setting Back up"
+    QPushButton *btnSettingBackUp = nullptr; // "Back up"
+    QPushButton *SpeedButton11 = nullptr;    // "Restore"
 
     // The widget that shows a control of the model.
     QWidget *widget(SetupPageModel::Control control) const;

@@ -68,12 +68,32 @@ private slots:
     void limitsAreMessagesAndLeaveTheTree_data();
     void limitsAreMessagesAndLeaveTheTree();
     void clicksComeWhereTheyStand();
+    void backupAndRestoreOnAnotherHome();
 
 private:
     CliRun run(const QStringList &arguments) { return runKvl520cli(home(), arguments); }
     QString home() const { return m_home->path(); }
     std::unique_ptr<QTemporaryDir> m_home;
 };
+
+void CliRegistryTest::backupAndRestoreOnAnotherHome()
+{
+    writeRegistry(home(), twoDevices());
+    CliRun r = run(args("backup"));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString()); // no message when it succeeds
+    const QString backup = home() + QStringLiteral("/Setting_BackUp.csv");
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("\r\n"), 256);
+
+    QTemporaryDir other;
+    r = runKvl520cli(other.path(), QStringList{QStringLiteral("restore"), backup, QStringLiteral("devices")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(splitLines(r.out), (QStringList{QStringLiteral("0\t0\tPump1\t01\tCOM3\tMRX-417"),
+                                             QStringLiteral("1\t0\tPier\t15\tCOM12\tB/T(QN305)")}));
+    QCOMPARE(readRegistry(other.path())[1].PortSet.COMPORT, 12);
+}
 
 void CliRegistryTest::init()
 {
