@@ -53,6 +53,14 @@ SensorTableBinding::SensorTableBinding(Session &session, SensorTableModel &model
     m_grid->setItemDelegateForColumn(T::ColType, new TypeDelegate(m_grid));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    // The selected row shows in the table's light blue, its text as in any row.
+    QPalette palette = m_grid->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, SelectedRowColour);
+        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+    m_grid->setPalette(palette);
     {
         QScopedValueRollback<bool> syncing(m_syncing, true);
         for (int r = 1; r <= T::SensorRows; ++r)
