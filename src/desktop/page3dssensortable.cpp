@@ -3,7 +3,10 @@
 #include "app/errorlog.h"
 #include "converter/sensortable.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
+#include <QPainter>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScopedValueRollback>
@@ -42,6 +45,47 @@ public:
     }
 };
 
+// The check boxes of columns 1 and 11 sit in the middle of their cells, as every cell's
+// content does; a click anywhere in the cell toggles the box.
+class CentredCheckDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QVariant state = index.data(Qt::CheckStateRole);
+        const bool hasBox = (index.flags() & Qt::ItemIsUserCheckable) && state.isValid();
+        plain.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        QStyle *style = plain.widget ? plain.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        if (!hasBox)
+            return;
+        QStyleOptionButton box;
+        box.rect = checkRect(option);
+        box.state = QStyle::State_Enabled
+                    | (state.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, plain.widget);
+    }
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &,
+                     const QModelIndex &index) override
+    {
+        if (!(index.flags() & Qt::ItemIsUserCheckable) || event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
+
+private:
+    static QRect checkRect(const QStyleOptionViewItem &option)
+    {
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, option.widget);
+        const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, option.widget);
+        return QRect(option.rect.center().x() - w / 2, option.rect.center().y() - h / 2, w, h);
+    }
+};
+
 } // namespace
 
 SensorTableBinding::SensorTableBinding(Session &session, SensorTableModel &model, QTableWidget *grid)
@@ -51,6 +95,8 @@ SensorTableBinding::SensorTableBinding(Session &session, SensorTableModel &model
     m_grid->setRowCount(T::SensorRows);
     m_grid->verticalHeader()->setDefaultSectionSize(20);
     m_grid->setItemDelegateForColumn(T::ColType, new TypeDelegate(m_grid));
+    m_grid->setItemDelegateForColumn(T::ColCheck, new CentredCheckDelegate(m_grid));
+    m_grid->setItemDelegateForColumn(T::ColTor, new CentredCheckDelegate(m_grid));
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->horizontalHeader()->setHighlightSections(false);
@@ -82,7 +128,14 @@ SensorTableBinding::SensorTableBinding(Session &session, SensorTableModel &model
     connect(&m_model, &SensorTableModel::selectedRowChanged, this, &SensorTableBinding::showSelectedRow);
     connect(m_grid, &QTableWidget::itemChanged, this, &SensorTableBinding::itemChanged);
     connect(m_grid, &QTableWidget::cellClicked, this, [this](int row, int column) {
-        guarded(m_session, [&] { m_model.clickCell(row + 1, column); });
+        guarded(m_session, [&] {
+            // A click on a box has already given it its new state: the row is only selected,
+            // so that clicking a ticked box unticks it.
+            if (m_model.hasCheckBox(row + 1, column))
+                m_model.selectRow(row + 1);
+            else
+                m_model.clickCell(row + 1, column);
+        });
     });
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         guarded(m_session, [&] { m_model.clickCell(0, column); });

@@ -102,6 +102,12 @@ void Page3DSTest::selectAllAndRowClicks()
     rig.clickCell(3, T::ColNo);
     QCOMPARE(rig.item(2, T::ColP1)->background().color(), QColor(Qt::white));
     QCOMPARE(rig.page.model().table.tickedRows(), (QList<int>{2, 3}));
+    // A click on the ticked box itself unticks it and selects its row.
+    rig.clickCell(2, T::ColCheck);
+    QCOMPARE(rig.page.model().table.tickedRows(), QList<int>{3});
+    QCOMPARE(rig.page.model().table.selectedRow(), 2);
+    rig.clickCell(1, T::ColCheck);
+    QCOMPARE(rig.page.model().table.tickedRows(), (QList<int>{1, 3}));
 }
 
 void Page3DSTest::converterPanelBothWays()
