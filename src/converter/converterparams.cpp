@@ -123,12 +123,14 @@ bool sendConverterParameter(Session &session, const ConverterPanelModel &panel, 
     const QString refusal = field == F::edt233Baudrate || field == F::edtAutoInterval
                                 ? QStringLiteral("[") + reg + QStringLiteral("] Comerr")
                                 : QStringLiteral("Comerr");
-    if (portIsOpen(session)) {
-        const QString digit = loggerDigitOf(session, session.Selected_index);
-        runExchange(session, converterExchange(QStringLiteral("#3ds_write") + digit + QStringLiteral("00 ") + reg
-                                                   + u' ' + value,
-                                               {reg}, ParamPollMs, -1, ParamGiveUpAfter, QString::fromUtf16(Suffix100)));
-    }
+    // With the port closed nothing is sent, and an older reply left in Buff must not be
+    // taken for this write's answer.
+    if (!portIsOpen(session))
+        return false;
+    const QString digit = loggerDigitOf(session, session.Selected_index);
+    runExchange(session, converterExchange(QStringLiteral("#3ds_write") + digit + QStringLiteral("00 ") + reg + u' '
+                                               + value,
+                                           {reg}, ParamPollMs, -1, ParamGiveUpAfter, QString::fromUtf16(Suffix100)));
     if (session.Buff.contains(refusal)) {
         session.message(QStringLiteral("Write mode error"));
         return false;

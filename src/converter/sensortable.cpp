@@ -135,11 +135,16 @@ void SensorTableModel::clickCell(int row, int column)
 {
     if (!valid(row, column))
         return;
-    if (m_selectedRow != row) {
-        m_selectedRow = row;
-        emit selectedRowChanged(row);
-    }
+    selectRow(row);
     setChecked(row, ColCheck, true);
+}
+
+void SensorTableModel::selectRow(int row)
+{
+    if (row < 0 || row >= RowCount || m_selectedRow == row)
+        return;
+    m_selectedRow = row;
+    emit selectedRowChanged(row);
 }
 
 QString SensorTableModel::sensorId(int row) const

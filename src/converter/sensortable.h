@@ -66,6 +66,9 @@ public:
     // The user clicked a cell: its row becomes the one selected (coloured) row and its
     // column-1 box is ticked. A click never unticks.
     void clickCell(int row, int column);
+    // The row becomes the selected (coloured) one; no box changes. A click on a box
+    // itself selects its row this way, the box taking the state the click gave it.
+    void selectRow(int row);
     int selectedRow() const { return m_selectedRow; }
 
     // The address characters of a row: characters 3 and 4 of its "ID(Hex)" cell.

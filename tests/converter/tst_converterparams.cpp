@@ -14,6 +14,7 @@ private slots:
     void editEnablesSend();
     void parameterSend_data();
     void parameterSend();
+    void parameterSendOnClosedPort();
     void autoRead_data();
     void autoRead();
     void powerOnRecoversOnShortResend();
@@ -87,6 +88,19 @@ void ConverterParamsTest::parameterSend()
     QCOMPARE(sendConverterParameter(rig.session, panel, F(field)), messages == QStringList{QStringLiteral("OK")});
     QCOMPARE(rig.sent(), QStringList{command});
     QCOMPARE(rig.hooks.messages, messages);
+}
+
+// An earlier reply still in Buff is no answer to a write that could not be sent.
+void ConverterParamsTest::parameterSendOnClosedPort()
+{
+    ConverterRig rig;
+    rig.port.close();
+    rig.session.Buff = QStringLiteral("[243] 500");
+    ConverterPanelModel panel;
+    panel.setText(F::edtAutoInterval, QStringLiteral("750"));
+    QVERIFY(!sendConverterParameter(rig.session, panel, F::edtAutoInterval));
+    QVERIFY(rig.hooks.messages.isEmpty());
+    QVERIFY(rig.sent().isEmpty());
 }
 
 void ConverterParamsTest::autoRead_data()
