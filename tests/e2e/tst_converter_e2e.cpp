@@ -89,6 +89,7 @@ private slots:
     void cleanup();
 
     void convInfoListsATunnelGroup();
+    void convInfoStopsAtASilentRegister();
     void scanOfThreeSensorsFillsThreeRows();
     void checkSetOutsideWriteModeIsRefused();
     void checkSetInWriteModeIsReadBackByTheNextScan();
@@ -154,6 +155,23 @@ void ConverterE2E::convInfoListsATunnelGroup()
     QVERIFY(sent.contains(QStringLiteral("#3ds_readC00 208")));
     QVERIFY(!sent.contains(QStringLiteral("#3ds_readC00 210")));
     QCOMPARE(sent.size(), 5 + 16 + 2);
+}
+
+// A register left unanswered: one resend, then the read gives up; the registers after it
+// are not asked and the panel keeps what was read before it.
+void ConverterE2E::convInfoStopsAtASilentRegister()
+{
+    writeDevice(home());
+    QVERIFY2(startSim("logid=01\n3ds_silent_registers=245\n"), qPrintable(m_sim->error()));
+    const CliRun r = runOnDevice(home(), ops({"connect", "3ds-info"}));
+    QCOMPARE(r.exitCode, 1);
+    const QStringList out = splitLines(r.out);
+    QVERIFY2(out.contains(QStringLiteral("message: 3DS-Converter [read] Failed.")), qPrintable(r.out));
+    QVERIFY2(out.contains(QStringLiteral("edtCANSpeed: 250")), qPrintable(r.out));
+    QVERIFY2(out.contains(QStringLiteral("edtAutoMeasureInt: ")), qPrintable(r.out));
+    QCOMPARE(converterLines(m_sim->receivedLines()),
+             texts({"#3ds_read100 242", "#3ds_read100 243", "#3ds_read100 244", "#3ds_read100 245",
+                    "#3ds_read100 245"}));
 }
 
 // Three sensors listed: exactly three rows, each read register by register, 1 to 7.
