@@ -29,6 +29,8 @@ class OverrideBusyCursor;
 class Page3DS;
 class PageLineSinks;
 class ProgramPage;
+class Results3DSActions;
+class Setup3DSPanel;
 class SerialLink;
 class SerialPort;
 class SetupPage;
@@ -56,6 +58,7 @@ public:
     StatusBarPanels &statusPanels() { return *m_panels; }
     PageLineSinks &lineSinks() { return *m_sinks; }
     DeviceTreeActions &treeActions() { return *m_actions; }
+    Results3DSActions &results3DS() { return *m_results; }
     // The communication log window while it exists (closing it destroys it).
     TFmLogMessage *logWindow() const;
 
@@ -85,6 +88,7 @@ public:
     DeviceTreeView *ProjectView = nullptr;
     QTabWidget *PageControl1 = nullptr;
     SetupPage *tabSetup = nullptr;
+    Setup3DSPanel *grb3DSSetting = nullptr; // on the setup page
     ProgramPage *tabProg = nullptr;
     DownloadPage *tabDownload = nullptr;
     Page3DS *tab3DS = nullptr;
@@ -156,6 +160,7 @@ private:
     std::unique_ptr<NamedProgressBars> m_progress;
     std::unique_ptr<OverrideBusyCursor> m_busy;
     std::unique_ptr<DeviceTreeActions> m_actions;
+    std::unique_ptr<Results3DSActions> m_results;
     QPointer<TFmLogMessage> m_log;
     bool m_shown = false;
     bool m_closing = false;

@@ -84,6 +84,7 @@ SetupPage::SetupPage(Session &session, DeviceTreeActions &actions, QWidget *pare
     lbeNow->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     auto *right = new QVBoxLayout;
+    rightColumn = right;
     right->addWidget(lbeNow);
     right->addStretch(1);
 

@@ -20,6 +20,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace kvl {
 
@@ -60,6 +61,7 @@ public:
     QLineEdit *edtSaveFile1 = nullptr;
     QLineEdit *edtSaveFile2 = nullptr;
     QLabel *lbeNow = nullptr;
+    QVBoxLayout *rightColumn = nullptr;  // beside the settings: the clock, then the 3DS panel
 
     // The widget that shows a control of the model.
     QWidget *widget(SetupPageModel::Control control) const;
