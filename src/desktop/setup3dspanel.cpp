@@ -30,8 +30,10 @@ namespace {
 constexpr int GroupListWidth = 110;
 constexpr int NumberEditWidth = 56;
 constexpr int GridColumnWidth = 64;
-constexpr int GridHeight = 52;
+constexpr int GridHeight = 64;
 constexpr int InitTimeDropDownLines = 30;
+constexpr int InitTimeMinimumWidth = 170;
+constexpr int TypeMinimumWidth = 100;
 
 QLineEdit *makeEdit(QWidget *parent, const QString &name, int width = 0)
 {
@@ -110,6 +112,7 @@ void Setup3DSPanel::build()
     cbb3DSSensorType->setInsertPolicy(QComboBox::NoInsert);
     cbb3DSSensorType->setCompleter(nullptr);
     cbb3DSSensorType->addItems(Setting3DSPanel::sensorTypeItems());
+    cbb3DSSensorType->setMinimumWidth(TypeMinimumWidth);
     lbe3DSStartCh = makeEdit(this, QStringLiteral("lbe3DSStartCh"), NumberEditWidth);
     edtYStartNo = makeEdit(this, QStringLiteral("edtYStartNo"), NumberEditWidth);
     lbe3DSSensorQtn = makeEdit(this, QStringLiteral("lbe3DSSensorQtn"), NumberEditWidth);
@@ -131,6 +134,7 @@ void Setup3DSPanel::build()
     cbb3DSInitTime->setInsertPolicy(QComboBox::NoInsert);
     cbb3DSInitTime->setCompleter(nullptr);
     cbb3DSInitTime->setMaxVisibleItems(InitTimeDropDownLines);
+    cbb3DSInitTime->setMinimumWidth(InitTimeMinimumWidth);
     cbb3DSInitTime->installEventFilter(this);
     cbb3DSInitTime->lineEdit()->installEventFilter(this);
     SpeedButton25 = new QToolButton(this);
@@ -140,8 +144,8 @@ void Setup3DSPanel::build()
     auto *initTime = new QHBoxLayout;
     initTime->addWidget(cbb3DSInitTime, 1);
     initTime->addWidget(SpeedButton25);
-    fields->addWidget(makeLabel(this, QStringLiteral("Init"), cbb3DSInitTime), 1, 0);
-    fields->addLayout(initTime, 1, 1);
+    fields->addWidget(makeLabel(this, QStringLiteral("Date-time"), cbb3DSInitTime), 2, 0);
+    fields->addLayout(initTime, 2, 1, 1, 5);
     fields->setColumnStretch(1, 1);
     right->addLayout(fields);
 
