@@ -5,7 +5,8 @@
 # The demo program folder is build/demo-home. Two loggersim processes name their
 # pseudo-terminals there (ComPorts.ini) and add their devices to Setting.dat when it has
 # none of that name:
-#   COM7  "Demo Logger"        a logger on a cable: LogID 01, 115200 baud, modem type "Direct"
+#   COM7  "Demo Logger"        a logger on a cable: LogID 01, 115200 baud, modem type "Direct";
+#                              its data carry a chain of eight 3DS sensors in two groups
 #   COM8  "Demo Modem Logger"  a logger behind an AT modem: LogID 01, 9600 baud, modem type
 #                              "H315k" (AT+CRM=129, dial ATDT 01012345678, hang-up +++)
 # Both carry a simulated 3DS converter with eight sensors 01-08 in two groups (01-04 a
@@ -84,7 +85,13 @@ start_sim() {
     echo "Simulated $name on $(sed -n 's/^pty: //p' "$out") as COM$com (received lines: $home/$name.log)"
 }
 
-start_sim loggersim 7
+# The direct logger's data carry the demo's 3DS chain, and its device gets the chain's groups.
+cat > "$home/chain-scenario.txt" <<'SCENARIO'
+# loggersim scenario of the demo's direct logger on COM7
+chain_data=1
+SCENARIO
+
+start_sim loggersim 7 "$home/chain-scenario.txt"
 start_sim loggersim-modem 8 "$home/modem-scenario.txt"
 
 "$program" --home "$home" "$@"

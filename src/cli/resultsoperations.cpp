@@ -19,7 +19,7 @@ Outcome calculate(CliSession &cli, const QStringList &)
         return false;
     }
     Results3DSActions &results = cli.results3DS;
-    results.groups().Setting3DSOpen(results.groupFilePath(index));
+    results.openGroups(results.groupFilePath(index));
     const CalculationOutcome outcome = results.Calculation3D(index, false);
     const Setup &device = cli.registry[index];
     if (!outcome.dataFileFound)

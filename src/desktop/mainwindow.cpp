@@ -14,6 +14,8 @@
 #include "desktop/progwizard.h"
 #include "desktop/receiveview.h"
 #include "desktop/schedulebox.h"
+#include "desktop/sensortableclear.h"
+#include "desktop/setup3dspanel.h"
 #include "desktop/setuppage.h"
 #include "desktop/terminalpage.h"
 #include "desktop/versionmaker.h"
@@ -21,6 +23,7 @@
 #include "link/seriallink.h"
 #include "registry/devicetreeactions.h"
 #include "terminal/terminalsendfile.h"
+#include "results/results3dsactions.h"
 
 #include <QCloseEvent>
 #include <QScopeGuard>
@@ -98,6 +101,7 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     m_link = std::make_unique<SerialLink>(m_session, *m_port);
     m_actions = std::make_unique<DeviceTreeActions>(m_session);
     m_schedule = std::make_unique<ScheduleMaster>(m_session);
+    m_results = std::make_unique<Results3DSActions>(m_session, *m_actions);
 
     // From here on, errors that no handler catches show in this window's status bar.
     if (KvlApplication *app = KvlApplication::instance())
@@ -135,6 +139,9 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     tabDownload = new DownloadPage(m_session);
     tabDownload->setDeviceTree(&m_actions->tree());
     tab3DS = new Page3DS(m_session);
+    addSensorTableClearButton(*tab3DS, m_session);
+    grb3DSSetting = new Setup3DSPanel(m_session, *m_results);
+    tabSetup->rightColumn->insertWidget(tabSetup->rightColumn->indexOf(tabSetup->lbeNow) + 1, grb3DSSetting);
     tabTerminal = new TerminalPage(m_session);
     grbScheduleExcute = new ScheduleBox(m_session, *m_schedule);
     tabSetup->addSidePanel(grbScheduleExcute);
@@ -340,8 +347,8 @@ void TfKVL520_Main::wireHandlers()
     connect(&m_actions->labels(), &DeviceLabels::changed, this, &TfKVL520_Main::showDeviceLabels);
     connect(m_actions.get(), &DeviceTreeActions::setupPageRequested, this,
             [this] { PageControl1->setCurrentWidget(tabSetup); });
-    // The 3DS calculation panel and the device's 3DS groups (hide3DSSettingRequested,
-    // load3DSGroupsRequested): to come with the 3DS groups.
+    // The 3DS calculation panel follows the device tree through the 3DS results
+    // operations (Results3DSActions).
 }
 
 void TfKVL520_Main::centreOnScreen()
@@ -578,7 +585,11 @@ void TfKVL520_Main::showSchedule()
 
 void TfKVL520_Main::tmr3DSCalTimer()
 {
-    // Periodic 3DS computation: to come with the displacement computation.
+    // Off during the pass, so passes never overlap; an error ends the pass and leaves the
+    // timer off until the scheduled download is started again.
+    tmr3DSCal->stop();
+    m_results->tmr3DSCalTimer();
+    tmr3DSCal->start();
 }
 
 } // namespace kvl

@@ -31,6 +31,8 @@ class PageLineSinks;
 class ProgramPage;
 class ScheduleBox;
 class ScheduleMaster;
+class Results3DSActions;
+class Setup3DSPanel;
 class SerialLink;
 class SerialPort;
 class SetupPage;
@@ -60,6 +62,7 @@ public:
     StatusBarPanels &statusPanels() { return *m_panels; }
     PageLineSinks &lineSinks() { return *m_sinks; }
     DeviceTreeActions &treeActions() { return *m_actions; }
+    Results3DSActions &results3DS() { return *m_results; }
     // The communication log window while it exists (closing it destroys it).
     TFmLogMessage *logWindow() const;
     // The version maker, made at start and hidden until its button is pressed.
@@ -91,6 +94,7 @@ public:
     DeviceTreeView *ProjectView = nullptr;
     QTabWidget *PageControl1 = nullptr;
     SetupPage *tabSetup = nullptr;
+    Setup3DSPanel *grb3DSSetting = nullptr; // on the setup page
     ProgramPage *tabProg = nullptr;
     DownloadPage *tabDownload = nullptr;
     Page3DS *tab3DS = nullptr;
@@ -170,6 +174,7 @@ private:
     std::unique_ptr<OverrideBusyCursor> m_busy;
     std::unique_ptr<DeviceTreeActions> m_actions;
     std::unique_ptr<ScheduleMaster> m_schedule;
+    std::unique_ptr<Results3DSActions> m_results;
     QPointer<TFmLogMessage> m_log;
     TfVersionMaker *m_versionMaker = nullptr;
     bool m_shown = false;

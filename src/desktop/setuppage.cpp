@@ -97,6 +97,7 @@ SetupPage::SetupPage(Session &session, DeviceTreeActions &actions, QWidget *pare
 
     auto *right = new QVBoxLayout;
     right->addWidget(grbSettingBackUp, 0, Qt::AlignRight);
+    rightColumn = right;
     right->addWidget(lbeNow);
     right->addStretch(1);
     m_side = right;

@@ -64,6 +64,7 @@ public:
     QGroupBox *grbSettingBackUp = nullptr; // "Setting Back up"
     QPushButton *btnSettingBackUp = nullptr; // "Back up"
     QPushButton *SpeedButton11 = nullptr;    // "Restore"
+    QVBoxLayout *rightColumn = nullptr;  // beside the settings: the clock, then the 3DS panel
 
     // The widget that shows a control of the model.
     QWidget *widget(SetupPageModel::Control control) const;

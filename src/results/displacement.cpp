@@ -176,43 +176,68 @@ ValueFormat ValueFormat::system()
     return f;
 }
 
-void appendDecimal(std::string &out, double value, int minDecimals, int maxDecimals, const ValueFormat &format)
+namespace {
+
+// Values beyond the reach of a chain are written plainly.
+void appendLarge(std::string &out, double value, int minDecimals, int maxDecimals, const ValueFormat &format)
 {
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, maxDecimals);
+    std::string_view text(buf, size_t(res.ptr - buf));
+    const size_t dot = text.find('.');
+    while (text.size() - dot - 1 > size_t(minDecimals) && text.back() == '0')
+        text.remove_suffix(1);
+    out.append(text.substr(0, dot));
+    out.append(format.decimalPoint.constData(), size_t(format.decimalPoint.size()));
+    out.append(text.substr(dot + 1));
+}
+
+// The decimals as constants, so that every division below is a multiplication: this is
+// the inner loop of a computation.
+template <int MaxDecimals>
+void appendDecimalFixed(std::string &out, double value, int minDecimals, const ValueFormat &format)
+{
+    constexpr quint64 Unit = PowersOfTen[MaxDecimals];
     const double magnitude = std::fabs(value);
     if (!(magnitude < 9e11)) {
-        // Beyond the reach of a chain; written plainly.
-        char buf[400];
-        const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, maxDecimals);
-        std::string_view text(buf, size_t(res.ptr - buf));
-        const size_t dot = text.find('.');
-        while (text.size() - dot - 1 > size_t(minDecimals) && text.back() == '0')
-            text.remove_suffix(1);
-        out.append(text.substr(0, dot));
-        out.append(format.decimalPoint.constData(), size_t(format.decimalPoint.size()));
-        out.append(text.substr(dot + 1));
+        appendLarge(out, value, minDecimals, MaxDecimals, format);
         return;
     }
-    const quint64 r = roundedScaled(magnitude, maxDecimals);
+    const quint64 r = roundedScaled(magnitude, MaxDecimals);
     if (value < 0 && r > 0)
         out.push_back('-');
     char buf[32];
-    const quint64 unit = PowersOfTen[maxDecimals];
-    const auto res = std::to_chars(buf, buf + sizeof buf, r / unit);
+    const auto res = std::to_chars(buf, buf + sizeof buf, r / Unit);
     out.append(buf, res.ptr);
     out.append(format.decimalPoint.constData(), size_t(format.decimalPoint.size()));
-    quint64 decimals = r % unit;
-    int shown = maxDecimals;
-    while (shown > minDecimals && decimals % 10 == 0) {
+    quint32 decimals = quint32(r % Unit);
+    char digits[MaxDecimals];
+    for (int i = MaxDecimals - 1; i >= 0; --i) {
+        digits[i] = char('0' + decimals % 10);
         decimals /= 10;
-        --shown;
     }
-    for (int i = shown - 1; i >= 0; --i)
-        out.push_back(char('0' + decimals / PowersOfTen[i] % 10));
+    int shown = MaxDecimals;
+    while (shown > minDecimals && digits[shown - 1] == '0')
+        --shown;
+    out.append(digits, size_t(shown));
+}
+
+} // namespace
+
+void appendDecimal(std::string &out, double value, int minDecimals, int maxDecimals, const ValueFormat &format)
+{
+    switch (maxDecimals) {
+    case 1: return appendDecimalFixed<1>(out, value, minDecimals, format);
+    case 2: return appendDecimalFixed<2>(out, value, minDecimals, format);
+    case 3: return appendDecimalFixed<3>(out, value, minDecimals, format);
+    case 4: return appendDecimalFixed<4>(out, value, minDecimals, format);
+    default: return appendDecimalFixed<5>(out, value, minDecimals, format);
+    }
 }
 
 void appendValue(std::string &out, double value, const ValueFormat &format)
 {
-    appendDecimal(out, value, 3, 4, format);
+    appendDecimalFixed<4>(out, value, 3, format);
 }
 
 QString formatValue(double value, const ValueFormat &format)

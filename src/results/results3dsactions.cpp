@@ -71,6 +71,13 @@ QString Results3DSActions::dataFilePath(const Setup &device) const
     return saveFilePath(m_session, device.SaveFileSet.SavePath, device.SaveFileSet.FileName1 + QStringLiteral(".TXT"));
 }
 
+void Results3DSActions::openGroups(const QString &path)
+{
+    m_groupsPath.clear();
+    m_groups.Setting3DSOpen(path);
+    m_groupsPath = path;
+}
+
 void Results3DSActions::hidePanel()
 {
     m_panel.visible = false;
@@ -82,7 +89,7 @@ void Results3DSActions::loadDeviceGroups(int index)
     const Setup *d = device(index);
     if (!d)
         return;
-    m_groups.Setting3DSOpen(groupFilePath(index));
+    openGroups(groupFilePath(index));
     m_panel.resultPath = d->SaveFileSet._3DSSavePath;
     m_panel.resultFileName = d->SaveFileSet._3DSFileName;
     m_panel.Insert3DSsetUI(m_groups);
@@ -112,6 +119,11 @@ bool Results3DSActions::btn3DSApplyClick()
     if (!node || !m_tree.btnApplyClick())
         return false;
     const int index = m_tree.tree().absoluteIndex(node);
+    // Only this device's groups go into its file: before any of its groups were loaded
+    // (right after start-up the panel may show while no device was clicked) its file is
+    // read first, so "Apply" never writes groups it did not hold.
+    if (m_groupsPath != groupFilePath(index))
+        openGroups(groupFilePath(index));
     const int g = m_panel.currentGroup;
     if (g >= 0)
         m_panel.storeFields(m_groups[g], m_panel.groupChecked[size_t(g)]);
@@ -136,6 +148,7 @@ bool Results3DSActions::btn3DSApplyClick()
     // next settings save.
     m_tree.NodeSettingSave(index);
     m_groups.Setting3DSSave(groupFilePath(index));
+    m_groupsPath = groupFilePath(index);
     if (g >= 0)
         m_panel.GroupListSelect(m_groups[g]);
     return true;
@@ -215,7 +228,7 @@ void Results3DSActions::tmr3DSCalTimer()
         const int selected = m_session.Selected_index;
         if (!visited || !device(selected))
             return;
-        m_groups.Setting3DSOpen(groupFilePath(selected));
+        openGroups(groupFilePath(selected));
         if (m_panel.currentGroup >= 0)
             m_panel.GroupListSelect(m_groups[m_panel.currentGroup]);
     };
@@ -225,7 +238,7 @@ void Results3DSActions::tmr3DSCalTimer()
             if (!d || !d->ScheduleSet.SchDown || !d->ScheduleSet._3DSCal)
                 continue;
             visited = true;
-            m_groups.Setting3DSOpen(groupFilePath(i));
+            openGroups(groupFilePath(i));
             Calculation3D(i, true);
         }
     } catch (...) {

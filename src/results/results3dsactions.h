@@ -41,6 +41,10 @@ public:
     void loadDeviceGroups(int index);
     // The group file of a device slot: program folder + "s3DS_" + name + ".dat".
     QString groupFilePath(int index) const;
+    // Loads a group file into the groups in memory (Setting3DSOpen) and remembers whose
+    // they are. A damaged file is reported and remembered as no one's, so that "Apply"
+    // reads it again (and reports it again) rather than writing what was half read.
+    void openGroups(const QString &path);
 
     // --- the panel's buttons ---
     // "Apply": the device's own Apply, then the current group and its initial values,
@@ -90,6 +94,7 @@ private:
     Session &m_session;
     DeviceTreeActions &m_tree;
     _3DSGroupList m_groups;
+    QString m_groupsPath; // the group file the groups in memory were loaded from
     Setting3DSPanel m_panel;
     QHash<QString, Converted> m_converted;
 };

@@ -2,6 +2,7 @@
 // groups, "Apply" with its conflict test, the type and unit couplings, picking initial
 // values from a data file, "Calculation", and the periodic pass that visits other devices.
 
+#include "app/errorlog.h"
 #include "app/programfolder.h"
 #include "registry/devicetreeactions.h"
 #include "results/results3dsactions.h"
@@ -92,6 +93,7 @@ private slots:
     void typeAndUnitCouplings();
     void initialValuesFromADataFile();
     void calculationAndPeriodicPass();
+    void damagedGroupFileIsNeverWrittenBack();
 };
 
 void Results3DSTest::deviceWithoutGroupFile()
@@ -283,6 +285,19 @@ void Results3DSTest::calculationAndPeriodicPass()
     _3DSGroupList b;
     b.Setting3DSOpen(rig.results.groupFilePath(1));
     QCOMPARE(b[0].SensorQtn, 2);
+}
+
+void Results3DSTest::damagedGroupFileIsNeverWrittenBack()
+{
+    Rig rig;
+    rig.tree.ProjectViewClick(1);
+    rig.applyGroup(3, 2, {QStringLiteral("1"), QStringLiteral("2")}); // B's groups in memory
+    const QString a = rig.results.groupFilePath(0);
+    writeFile(a, QByteArray(1000, '\x01'));
+    rig.tree.ProjectViewClick(0); // reported, not thrown
+    QCOMPARE(rig.hooks.panels.value(4).left(21), QStringLiteral("Read beyond end of fi"));
+    QVERIFY_THROWS_EXCEPTION(PlatformError, rig.results.btn3DSApplyClick());
+    QCOMPARE(readAll(a), QByteArray(1000, '\x01'));
 }
 
 QTEST_GUILESS_MAIN(Results3DSTest)

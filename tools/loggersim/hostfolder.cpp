@@ -55,6 +55,12 @@ kvl::Setup demoDevice(const QString &home, int comNumber, const Scenario &scenar
     }
     demo.SaveFileSet.FileName1 = fileName;
     demo.SaveFileSet.FileName2 = fileName + QStringLiteral("_backup");
+    if (scenario.chainData) {
+        // The demo's 3DS chain: its results beside the data, as the panel proposes them.
+        demo.ScheduleSet._3DSCal = true;
+        demo.SaveFileSet._3DSSavePath = kvl::joinPath(kvl::joinPath(home, QStringLiteral("Data")), QStringLiteral("3DSData"));
+        demo.SaveFileSet._3DSFileName = fileName + QStringLiteral("_3DS");
+    }
     return demo;
 }
 

@@ -1,5 +1,7 @@
 #include "loggersim/loggerfiles.h"
 
+#include "loggersim/demochain.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,10 +18,12 @@ const QDateTime FirstMeasurement(QDate(2008, 5, 12), QTime(0, 0));
 constexpr int MeasurementIntervalSecs = 600;
 constexpr int ChannelsPerFile = 3;
 
-QByteArray measurementLine(const QString &year, int line, int part)
+QByteArray measurementLine(const QString &year, int line, int part, bool chainData)
 {
     const QDateTime at = FirstMeasurement.addSecs(qint64(line) * MeasurementIntervalSecs);
     QString text = year + at.toString(QStringLiteral("/MM/dd hh:mm:ss"));
+    if (chainData && part == 0)
+        return text.toLatin1() + demoChainReadings(line) + CrLf;
     for (int c = 0; c < ChannelsPerFile; ++c) {
         const int channel = part * ChannelsPerFile + c + 1;
         const double value = channel * 1.5 + double((line * 37 + channel * 11) % 200 - 100) / 1000.0;
@@ -28,11 +32,11 @@ QByteArray measurementLine(const QString &year, int line, int part)
     return text.toLatin1() + CrLf;
 }
 
-QByteArray dataFile(const QString &year, int firstLine, int lines, int part)
+QByteArray dataFile(const QString &year, int firstLine, int lines, int part, bool chainData)
 {
     QByteArray bytes;
     for (int i = firstLine; i < firstLine + lines; ++i)
-        bytes += measurementLine(year, i, part);
+        bytes += measurementLine(year, i, part, chainData);
     return bytes;
 }
 
@@ -46,7 +50,7 @@ QByteArray textFile(const QList<QByteArray> &lines)
 
 } // namespace
 
-LoggerFiles LoggerFiles::builtIn(const QString &logId, const QString &year, int dataLines)
+LoggerFiles LoggerFiles::builtIn(const QString &logId, const QString &year, int dataLines, bool chainData)
 {
     const QString id = logId.isEmpty() ? QStringLiteral("01") : logId;
     LoggerFiles files;
@@ -58,8 +62,8 @@ LoggerFiles LoggerFiles::builtIn(const QString &logId, const QString &year, int 
     const int latest = qMax(1, dataLines / 4);
     for (int part = 0; part < 2; ++part) {
         const QString suffix = QString::number(part) + QStringLiteral(".TXT");
-        files.addFile(data, QStringLiteral("CR") + id + suffix, dataFile(year, 0, dataLines, part));
-        files.addFile(data, QStringLiteral("SL") + id + suffix, dataFile(year, dataLines - latest, latest, part));
+        files.addFile(data, QStringLiteral("CR") + id + suffix, dataFile(year, 0, dataLines, part, chainData));
+        files.addFile(data, QStringLiteral("SL") + id + suffix, dataFile(year, dataLines - latest, latest, part, chainData));
     }
     files.addFile(QStringLiteral("SYS"), QStringLiteral("INFO.TXT"),
                   textFile({"Simulated logger", "Channels 6", "Memory 4 MB"}));

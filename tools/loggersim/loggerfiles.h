@@ -17,8 +17,9 @@ public:
     // SL<logId> with the four data files CR<logId>0/1.TXT (dataLines measurements each, a
     // line split over the two files as a logger with many channels writes it) and
     // SL<logId>0/1.TXT (the latest quarter of them), and a SYS folder. The data lines
-    // carry the logger's year `year` ("08/05/12 10:00:00,+1.234,...").
-    static LoggerFiles builtIn(const QString &logId, const QString &year, int dataLines);
+    // carry the logger's year `year` ("08/05/12 10:00:00,+1.234,..."). With chainData the
+    // first file of each set carries the demo's 3DS chain instead (demochain.h).
+    static LoggerFiles builtIn(const QString &logId, const QString &year, int dataLines, bool chainData = false);
     // The files of a host folder and of its subfolders (one level); false with the
     // reason when the folder cannot be read.
     static bool fromHostFolder(const QString &hostFolder, LoggerFiles *out, QString *error);

@@ -8,6 +8,7 @@
 // open COM<N> at once. The simulator runs until SIGTERM or SIGINT, or, with --stdin-quit,
 // until its standard input closes; its command counters go to standard error at the end.
 
+#include "loggersim/demochain.h"
 #include "loggersim/hostfolder.h"
 #include "loggersim/loggerfiles.h"
 #include "loggersim/ptytransport.h"
@@ -131,7 +132,7 @@ int main(int argc, char *argv[])
 
     loggersim::LoggerFiles files;
     if (scenario.files.isEmpty())
-        files = loggersim::LoggerFiles::builtIn(scenario.logId, scenario.year, scenario.dataLines);
+        files = loggersim::LoggerFiles::builtIn(scenario.logId, scenario.year, scenario.dataLines, scenario.chainData);
     else if (!loggersim::LoggerFiles::fromHostFolder(scenario.files, &files, &error))
         return fail(error);
     loggersim::Simulator simulator(scenario, std::move(files));
@@ -155,6 +156,13 @@ int main(int argc, char *argv[])
         if (written)
             std::fprintf(stderr, "loggersim: added \"%s\" to the Setting.dat in %s\n",
                          qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
+        if (scenario.chainData) {
+            if (!loggersim::seedDemoChainGroups(home, loggersim::demoDeviceName(scenario.modem), &written, &error))
+                return fail(error);
+            if (written)
+                std::fprintf(stderr, "loggersim: added the 3DS chain's groups of \"%s\" in %s\n",
+                             qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
+        }
     }
 
     if (!installQuitSignals(app))

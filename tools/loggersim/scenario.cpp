@@ -80,6 +80,7 @@ const QList<KeyEntry> &keyTable()
          }},
         {"data_lines", "a number of lines, 1 or more",
          [](Scenario &s, const QString &v) { return parseCount(v, 1, &s.dataLines); }},
+        {"chain_data", "0 or 1", [](Scenario &s, const QString &v) { return parseFlag(v, &s.chainData); }},
         {"cut_file_at", "a number of bytes, 0 or more",
          [](Scenario &s, const QString &v) { return parseCount(v, 0, &s.cutFileAt); }},
         {"fputs_error_at", "a line number, 1 or more (0: never)",

@@ -30,6 +30,10 @@ struct Scenario {
     QString files;
     // Lines in each built-in "CR" data file; the "SL" files hold the latest quarter.
     int dataLines = 24;
+    // The built-in data files carry the demo's 3DS chain (demochain.h): the first file
+    // of each set holds its 18 channels. With --seed-demo the demo device also gets 3DS
+    // calculation on and the chain's two groups.
+    bool chainData = false;
     // Named failure mode "cut file": fread sends only this many bytes of a file (-1: all).
     int cutFileAt = -1;
     // Named failure mode "Fputs error": the N-th Fputs line of the run is refused with
