@@ -16,6 +16,7 @@
 #include "logger/filetree.h"
 #include "registry/deviceregistry.h"
 #include "registry/devicetreeactions.h"
+#include "wizard/progwizardmodel.h"
 
 #include <QTimer>
 
@@ -68,6 +69,7 @@ public:
     DeviceTreeActions deviceTree{session};
     FileTree fileTree; // the download page's tree of the logger's files
     Page3DSModel page3ds; // the 3DS page: converter panel, sensor table, group panel
+    ProgWizardModel wizard; // the program wizard: its inputs and the program it composes
 
 private:
     // The window's two connection timers as the connect button switches them.

@@ -25,6 +25,7 @@ const OperationTable &standardOperations()
         addLinkOperations(t);
         addTerminalOperations(t);
         addConverterOperations(t);
+        addWizardOperations(t);
         return t;
     }();
     return table;
