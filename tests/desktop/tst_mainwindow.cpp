@@ -128,10 +128,13 @@ void MainWindowTest::firstShowPagesPanelsAndGrid()
 
     QTableWidget *grid = w->tab3DS->stg3DSInformation;
     const QStringList headers{u"No"_qs, QString(), u"ID(Dec)"_qs, u"ID(Hex)"_qs, u"Group"_qs, u"Type"_qs,
-                              u"Length"_qs, u"P1_Init"_qs, u"P2_Init"_qs, u"R1_Init"_qs, u"R2_Init"_qs, u"Tor"_qs};
-    const QList<int> columnWidths{18, 18, 50, 54, 40, 70, 50, 75, 75, 75, 75, 30};
-    QCOMPARE(grid->columnCount(), 12);
-    for (int c = 0; c < 12; ++c) {
+                              u"Length"_qs, u"P1_Init"_qs, u"P2_Init"_qs, u"R1_Init"_qs, u"R2_Init"_qs, u"Tor"_qs,
+                              QString()};
+    const QList<int> columnWidths{18, 18, 50, 54, 40, 70, 50, 75, 75, 75, 75, 30, 12};
+    // Twelve captioned columns and a narrow unused thirteenth; 255 sensor rows.
+    QCOMPARE(grid->columnCount(), 13);
+    QCOMPARE(grid->rowCount(), 255);
+    for (int c = 0; c < 13; ++c) {
         QCOMPARE(grid->horizontalHeaderItem(c)->text(), headers[c]);
         QCOMPARE(grid->horizontalHeader()->sectionSize(c), columnWidths[c]);
     }
