@@ -1,6 +1,7 @@
 #include "desktop/mainwindow.h"
 
 #include "app/errorlog.h"
+#include "converter/programgeneration.h"
 #include "desktop/desktophooks.h"
 #include "desktop/devicetreeview.h"
 #include "desktop/downloadpage.h"
@@ -325,6 +326,12 @@ void TfKVL520_Main::wireHandlers()
                    [this] { btnUpdate->setVisible(btnUpdate->isHidden()); });
 
     connect(tabProg, &ProgramPage::wizardRequested, this, [this] { fProgWizard->showBeside(*this); });
+    // "PROG" on the 3DS page: the wizard shown beside the window, the program appended to it.
+    connectGuarded(tab3DS->btn3DSProg, &QPushButton::clicked, this, s, [this] {
+        m_session.Start_flg();
+        fProgWizard->showBeside(*this);
+        btn3DSProgClick(m_session, tab3DS->model(), fProgWizard->model());
+    });
     connect(fProgWizard, &TfProgWizard::programDone, this, [this] { PageControl1->setCurrentWidget(tabProg); });
     connect(&m_actions->labels(), &DeviceLabels::changed, this, &TfKVL520_Main::showDeviceLabels);
     connect(m_actions.get(), &DeviceTreeActions::setupPageRequested, this,
