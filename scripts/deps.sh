@@ -9,6 +9,7 @@ KVL_DEBIAN_PACKAGES=(
     qt6-charts-dev libqt6opengl6-dev libgl-dev
     qt6-qpa-plugins
     xvfb xauth
+    help2man dpkg-dev
 )
 
 # True when the package is installed, or when an installed package provides it (some

@@ -8,7 +8,8 @@
 #   COM7  "Demo Logger"        a logger on a cable: LogID 01, 115200 baud, modem type "Direct"
 #   COM8  "Demo Modem Logger"  a logger behind an AT modem: LogID 01, 9600 baud, modem type
 #                              "H315k" (AT+CRM=129, dial ATDT 01012345678, hang-up +++)
-# Select one and press Connect. The simulators stop when KVL520 exits. Arguments are
+# Both carry a simulated 3DS converter with eight sensors 01-08 in two groups (01-04 a
+# horizontal chain, 05-08 a tunnel ring), for the 3DS page. Select one and press Connect. The simulators stop when KVL520 exits. Arguments are
 # passed on to KVL520.
 set -euo pipefail
 

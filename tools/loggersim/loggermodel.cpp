@@ -70,13 +70,19 @@ int measurementDelaySecs(const QString &fields)
 } // namespace
 
 LoggerModel::LoggerModel(const Scenario &scenario, LoggerFiles files)
-    : m_scenario(scenario), m_files(std::move(files)), m_now([] { return QDateTime::currentDateTime(); })
+    : m_scenario(scenario), m_files(std::move(files)), m_converter(scenario.converter, scenario.logId),
+      m_now([] { return QDateTime::currentDateTime(); })
 {
 }
 
 Answer LoggerModel::answer(const QByteArray &line)
 {
     const QString text = QString::fromLatin1(line);
+    if (std::optional<Answer> relayed = m_converter.answer(text)) {
+        if (m_scenario.silent)
+            relayed->replies.clear();
+        return *relayed;
+    }
     Command command = Command::Unknown;
     QString kind = QStringLiteral("unknown");
     QRegularExpressionMatch m;

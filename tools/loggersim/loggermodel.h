@@ -26,12 +26,16 @@
 //                                    and for the fputs_error_at-th line (not written)
 //   #R011 ... 2S;    measure         a measurement line ("R011 +1.512") after the line's
 //   #S.../#C...                      delay token (2S: 2 s, times the scenario's factor)
+//   #3ds_read, #3ds_write, #scan, #Power, #configsave, #3ds_saveall, #C... 3DS_PA
+//                    3ds-...         the converter behind the logger: ConverterModel
 //   anything else    unknown         "ERROR"
 //
 // Command words are matched without regard to case. A command addressed to another logger
 // number than the scenario's is counted but not answered, as a logger on a shared line
 // keeps quiet for other numbers; the file commands carry no number.
 
+#include "loggersim/answer.h"
+#include "loggersim/convertermodel.h"
 #include "loggersim/loggerfiles.h"
 #include "loggersim/scenario.h"
 
@@ -44,19 +48,6 @@
 
 namespace loggersim {
 
-// One piece of a reply, sent delayMs after the piece before it (or after the command).
-struct Reply {
-    QByteArray bytes;
-    int delayMs = 0;
-};
-
-// What a command line makes the simulator do: its kind for the counters, and its replies
-// (none for silence).
-struct Answer {
-    QString kind;
-    QList<Reply> replies;
-};
-
 class LoggerModel {
 public:
     LoggerModel(const Scenario &scenario, LoggerFiles files);
@@ -67,6 +58,8 @@ public:
 
     Answer answer(const QByteArray &line);
 
+    const ConverterModel &converter() const { return m_converter; }
+
 private:
     bool addressedToMe(const QString &id) const;
     QDateTime loggerClock() const;
@@ -74,6 +67,7 @@ private:
 
     Scenario m_scenario;
     LoggerFiles m_files;
+    ConverterModel m_converter; // the 3DS converter behind the logger
     std::function<QDateTime()> m_now;
     qint64 m_clockOffsetSecs = 0; // the logger's clock minus the PC clock, set by time-set
     int m_fputsSeen = 0;

@@ -81,17 +81,20 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("loggersim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(KVL_VERSION_TEXT));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A simulated data logger on a pseudo-terminal."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption homeOpt(QStringLiteral("home"),
         QStringLiteral("The PC program folder whose ComPorts.ini gets the line."), QStringLiteral("DIR"));
     const QCommandLineOption comOpt(QStringLiteral("com"),
         QStringLiteral("Register the line as COM<N> in DIR/ComPorts.ini."), QStringLiteral("N"));
     const QCommandLineOption seedOpt(QStringLiteral("seed-demo"),
         QStringLiteral("Add a demo device on COM<N> (its modem as the scenario's) to DIR/Setting.dat "
-                       "unless DIR has a device of its name."));
+                       "unless DIR has a device of its name; its converter carries the demo's sensor "
+                       "chain unless the scenario names sensors."));
     const QCommandLineOption scenarioOpt(QStringLiteral("scenario"),
         QStringLiteral("key=value file choosing the behaviour (keys: %1).")
             .arg(loggersim::Scenario::knownKeys().join(u", ")), QStringLiteral("FILE"));
@@ -121,6 +124,10 @@ int main(int argc, char *argv[])
         return fail(QStringLiteral("--com and --seed-demo need --home DIR"));
     if (parser.isSet(seedOpt) && comNumber == 0)
         return fail(QStringLiteral("--seed-demo needs --com N"));
+
+    // The demo logger carries the demo's sensor chain unless the scenario names sensors.
+    if (parser.isSet(seedOpt) && scenario.converter.sensors.isEmpty())
+        scenario.converter.useDemoChain();
 
     loggersim::LoggerFiles files;
     if (scenario.files.isEmpty())

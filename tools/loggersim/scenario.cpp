@@ -116,6 +116,27 @@ const QList<KeyEntry> &keyTable()
          [](Scenario &s, const QString &v) { return parseCount(v, 0, &s.dialDelayMs); }},
         {"carrier_loss_after", "a number of logger commands (0: never)",
          [](Scenario &s, const QString &v) { return parseCount(v, 0, &s.carrierLossAfter); }},
+        {"3ds_sensors", "sensor identifiers in hex, comma-separated (01,02,1A)",
+         [](Scenario &s, const QString &v) { return s.converter.addSensors(v); }},
+        {"3ds_sensor", "ID [GROUP [TYPE [LENGTH [P1 P2 R1 R2 [R16 R17 [ANGLE]]]]]]",
+         [](Scenario &s, const QString &v) { return s.converter.addSensor(v); }},
+        {"3ds_group", "GROUP ARRANGEMENT MODE (12 03 01)",
+         [](Scenario &s, const QString &v) { return s.converter.setGroup(v); }},
+        {"3ds_register", "REGISTER VALUE (242 96)",
+         [](Scenario &s, const QString &v) { return s.converter.setRegister(v); }},
+        {"3ds_chain", "demo", [](Scenario &s, const QString &v) {
+             if (v.compare(u"demo", Qt::CaseInsensitive) != 0)
+                 return false;
+             s.converter.useDemoChain();
+             return true;
+         }},
+        {"3ds_write_mode", "0 or 1", [](Scenario &s, const QString &v) { return parseFlag(v, &s.converter.writeMode); }},
+        {"3ds_refuse_write_enable", "0 or 1",
+         [](Scenario &s, const QString &v) { return parseFlag(v, &s.converter.refuseWriteEnable); }},
+        {"3ds_silent_registers", "register numbers, comma-separated",
+         [](Scenario &s, const QString &v) { return s.converter.setSilentRegisters(v); }},
+        {"3ds_power_first_unanswered", "0 or 1",
+         [](Scenario &s, const QString &v) { return parseFlag(v, &s.converter.powerFirstUnanswered); }},
     };
     return table;
 }

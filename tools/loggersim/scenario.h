@@ -5,6 +5,8 @@
 // does not know is an error, so a mistyped key in a test fails loudly instead of leaving
 // the logger in its default behaviour.
 
+#include "loggersim/convertersetup.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -54,6 +56,9 @@ struct Scenario {
     // Named failure mode "carrier loss": after this many logger commands through a call
     // the modem reports NO CARRIER and passes nothing on until the next dial (0: never).
     int carrierLossAfter = 0;
+
+    // --- the 3DS converter behind the logger (keys 3ds_*) ---
+    ConverterSetup converter;
 
     // Reads FILE; on failure returns false and says why in *error (file, line, reason).
     bool load(const QString &fileName, QString *error);
