@@ -1,9 +1,10 @@
 // A program composed in the program wizard reaches the logger: "Done" puts it into the
 // program memo and "Prog Send" writes it to loggersim line by line over a real
-// pseudo-terminal, and "Prog Down" reads back the same program.
+// pseudo-terminal, and "Prog Down" reads back the same program. "PROG" on the 3DS page
+// writes the program for the demo logger's chain as Conv-Info and a scan read it.
 
 #include "app/session.h"
-#include "e2e/loggersimprocess.h"
+#include "e2e/clisimfixture.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
 #include "logger/programactions.h"
@@ -27,6 +28,7 @@ class WizardE2E : public QObject {
 private slots:
     void composedProgramIsSentAndReadBack_data();
     void composedProgramIsSentAndReadBack();
+    void threeDsProgForTheDemoChain();
 };
 
 void WizardE2E::composedProgramIsSentAndReadBack_data()
@@ -101,6 +103,34 @@ void WizardE2E::composedProgramIsSentAndReadBack()
 
     QVERIFY(progDownButton(session));
     QCOMPARE(session.Views.lines(RxView::Program), program);
+}
+
+void WizardE2E::threeDsProgForTheDemoChain()
+{
+    QTemporaryDir home;
+    LoggerSimProcess sim(home.path());
+    QVERIFY2(sim.start(7, {QStringLiteral("--seed-demo")}), qPrintable(sim.error()));
+    const CliRun run = runKvl520cli(home.path(), {QStringLiteral("--device"), QStringLiteral("Demo Logger"),
+                                                  QStringLiteral("connect"), QStringLiteral("3ds-info"),
+                                                  QStringLiteral("3ds-scan"), QStringLiteral("3ds-prog"),
+                                                  QStringLiteral("mm"), QStringLiteral("1axis")});
+    QCOMPARE(run.exitCode, 0);
+    // Group 1 (horizontal, 01-04): displacement and temperature; group 2 (tunnel, 05-08):
+    // both axes although 1Axis is chosen; then the last sensor's te and pv.
+    QStringList program{QStringLiteral(";Project Name")};
+    const auto lines = [&program](int from, int to, const char *measurement) {
+        for (int id = from; id <= to; ++id)
+            program << QStringLiteral("#C10%1 3ds_%2 0s;").arg(id).arg(QLatin1String(measurement));
+    };
+    lines(1, 4, "pd");
+    lines(1, 4, "te");
+    lines(5, 8, "pd");
+    lines(5, 8, "rd");
+    lines(5, 8, "te");
+    lines(8, 8, "te");
+    lines(8, 8, "pv");
+    program << QStringLiteral("INT 60M;") << QStringLiteral("END");
+    QCOMPARE(withPrefix(splitLines(run.out), QStringLiteral("prog: ")), program);
 }
 
 QTEST_GUILESS_MAIN(WizardE2E)
