@@ -328,7 +328,6 @@ void TfKVL520_Main::wireHandlers()
     connect(tabProg, &ProgramPage::wizardRequested, this, [this] { fProgWizard->showBeside(*this); });
     // "PROG" on the 3DS page: the wizard shown beside the window, the program appended to it.
     connectGuarded(tab3DS->btn3DSProg, &QPushButton::clicked, this, s, [this] {
-        m_session.Start_flg();
         fProgWizard->showBeside(*this);
         btn3DSProgClick(m_session, tab3DS->model(), fProgWizard->model());
     });
