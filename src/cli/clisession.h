@@ -17,6 +17,7 @@
 #include "registry/deviceregistry.h"
 #include "registry/devicetreeactions.h"
 #include "results/results3dsactions.h"
+#include "wizard/progwizardmodel.h"
 
 #include <QTimer>
 
@@ -70,6 +71,7 @@ public:
     Results3DSActions results3DS{session, deviceTree}; // the 3DS groups and calculation panel
     FileTree fileTree; // the download page's tree of the logger's files
     Page3DSModel page3ds; // the 3DS page: converter panel, sensor table, group panel
+    ProgWizardModel wizard; // the program wizard: its inputs and the program it composes
 
 private:
     // The window's two connection timers as the connect button switches them.

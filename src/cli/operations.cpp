@@ -27,6 +27,7 @@ const OperationTable &standardOperations()
         addConverterOperations(t);
         addResultsOperations(t);
         addScheduleOperations(t);
+        addWizardOperations(t);
         return t;
     }();
     return table;

@@ -47,6 +47,7 @@ const OperationTable &standardOperations();
 void addRegistryOperations(OperationTable &table);
 void addLinkOperations(OperationTable &table);
 void addTerminalOperations(OperationTable &table);
+void addWizardOperations(OperationTable &table);
 void addConverterOperations(OperationTable &table);
 void addResultsOperations(OperationTable &table);
 void addScheduleOperations(OperationTable &table);

@@ -2,6 +2,7 @@
 
 #include "app/errorlog.h"
 #include "connection/schedulemaster.h"
+#include "converter/programgeneration.h"
 #include "desktop/desktophooks.h"
 #include "desktop/devicetreeview.h"
 #include "desktop/downloadpage.h"
@@ -343,6 +344,11 @@ void TfKVL520_Main::wireHandlers()
                    [this] { btnUpdate->setVisible(btnUpdate->isHidden()); });
 
     connect(tabProg, &ProgramPage::wizardRequested, this, [this] { fProgWizard->showBeside(*this); });
+    // "PROG" on the 3DS page: the wizard shown beside the window, the program appended to it.
+    connectGuarded(tab3DS->btn3DSProg, &QPushButton::clicked, this, s, [this] {
+        fProgWizard->showBeside(*this);
+        btn3DSProgClick(m_session, tab3DS->model(), fProgWizard->model());
+    });
     connect(fProgWizard, &TfProgWizard::programDone, this, [this] { PageControl1->setCurrentWidget(tabProg); });
     connect(&m_actions->labels(), &DeviceLabels::changed, this, &TfKVL520_Main::showDeviceLabels);
     connect(m_actions.get(), &DeviceTreeActions::setupPageRequested, this,

@@ -96,8 +96,7 @@ void Page3DS::buildBar()
     btn3DSGroupSet = makeButton(bar, barLayout, QStringLiteral("btn3DSGroupSet"), QStringLiteral("Group Set"));
     barLayout->addSpacing(8);
     btn3DSProg = makeButton(bar, barLayout, QStringLiteral("btn3DSProg"), QStringLiteral("PROG"));
-    // The program generation is wired with the program wizard window.
-    btn3DSProg->setEnabled(false);
+    // Pressed, the main window shows its program wizard and appends the program to it.
     auto *units = new QButtonGroup(this);
     rdb3DSmm = makeRadio(bar, barLayout, units, QStringLiteral("rdb3DSmm"), QStringLiteral("mm"));
     rdb3DSDeg = makeRadio(bar, barLayout, units, QStringLiteral("rdb3DSDeg"), QStringLiteral("Deg"));

@@ -21,7 +21,8 @@ QString axisMeasurement(const QString &axis, bool mm, bool endFix)
 
 std::optional<int> sensorIdOfComboText(const QString &text)
 {
-    static const QRegularExpression idBeforeBracket(QStringLiteral("^([0-9A-Fa-f]{2}) \\("));
+    // An item "0A (10)", or the two digits typed alone.
+    static const QRegularExpression idBeforeBracket(QStringLiteral("^\\s*([0-9A-Fa-f]{2})(?:\\s*$|\\s*\\()"));
     const QRegularExpressionMatch match = idBeforeBracket.match(text);
     if (!match.hasMatch())
         return std::nullopt;

@@ -26,8 +26,8 @@ struct QbnCanProgram {
     QString message;     // to show; empty when none
 };
 
-// The identifier of an ID combo text: the two hexadecimal digits before its " (" (either
-// case); none for any other text (the initial "Hex(Dec)", a typed word).
+// The identifier of an ID combo text: the two hexadecimal digits before its " (", or
+// typed alone (either case); none for any other text (the initial "Hex(Dec)", a word).
 std::optional<int> sensorIdOfComboText(const QString &text);
 
 // The sensor ID combos' items: "01 (1)" to "FF (255)".

@@ -4,6 +4,7 @@
 // rows are sent as typed and kept from one run to the next.
 
 #include "desktop/mainwindow.h"
+#include "desktop/page3ds.h"
 #include "desktop/pagegeometry.h"
 #include "desktop/programpage.h"
 #include "desktop/receiveview.h"
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +59,7 @@ private slots:
     void cleanup() { m_home.reset(); }
     void composedProgramReachesTheProgramPage();
     void controlsFollowTheirCouplings();
+    void threeDsProgAppendsToTheWizard();
     void terminalRowsAreSentAndKept();
 
 private:
@@ -148,6 +151,37 @@ void ProgWizardTest::controlsFollowTheirCouplings()
     QVERIFY(wizard->control(M::grbVELM)->isEnabled());
     QVERIFY(!wizard->control(M::gbbQBNCAN)->isEnabled());
     QVERIFY(!wizard->control(M::btnQBNCANInsert)->isEnabled());
+}
+
+// "PROG" on the 3DS page, as Conv-Info and a scan left it: the wizard comes up beside the
+// window and each press appends the program under what its memo holds.
+void ProgWizardTest::threeDsProgAppendsToTheWizard()
+{
+    auto w = openWindow();
+    w->deviceRegistry()[0].DeviceSet.LogID = QStringLiteral("01");
+    w->session().Selected_index = 0;
+    Page3DSModel &page = w->tab3DS->model();
+    page.panel.addGroup(QStringLiteral("Group1[H] Normal Mode"), true);
+    for (int row = 1; row <= 2; ++row) {
+        page.table.setCell(row, SensorTableModel::ColNo, QString::number(row));
+        page.table.setCell(row, SensorTableModel::ColIdHex, QStringLiteral("0x0%1").arg(row));
+        page.table.setCell(row, SensorTableModel::ColGroup, QStringLiteral("1"));
+    }
+    w->PageControl1->setCurrentWidget(w->tab3DS);
+    w->tab3DS->rdb3DSDeg->click();
+    TfProgWizard *wizard = w->fProgWizard;
+    click(wizard->Bu23tton2);
+
+    w->tab3DS->btn3DSProg->click();
+    QVERIFY(wizard->isVisible());
+    QCOMPARE(wizard->pos(), QPoint(halfOf(w->width()) + 100, w->y() + 30));
+    const QStringList program{QStringLiteral("#C101 3ds_pa 0s;"), QStringLiteral("#C102 3ds_pa 0s;"),
+                              QStringLiteral("#C101 3ds_te 0s;"), QStringLiteral("#C102 3ds_te 0s;"),
+                              QStringLiteral("#C102 3ds_te 0s;"), QStringLiteral("#C102 3ds_pv 0s;"),
+                              QStringLiteral("INT 60M;"),         QStringLiteral("END")};
+    QCOMPARE(wizard->rePWizard->toPlainText(), program.join(u'\n'));
+    w->tab3DS->btn3DSProg->click();
+    QCOMPARE(wizard->rePWizard->toPlainText(), (program + program).join(u'\n'));
 }
 
 void ProgWizardTest::terminalRowsAreSentAndKept()

@@ -214,6 +214,12 @@ void ProgramLinesTest::qbnCanProgram_data()
         << lines(";ProjectName|#CCFF 3ds_pld 3S;|#CCFF 3ds_rld 3S;|#CCFF 3ds_te 3S;|#CCFF 3ds_te 0s;"
                  "|#CCFF 3ds_pv 0s;|INT 30M;|END")
         << QString();
+    QbnCanInputs typed = h;
+    typed.startId = QStringLiteral("0c");
+    typed.endId = QStringLiteral("0C");
+    QTest::newRow("IDs typed as two digits")
+        << typed << lines(";ProjectName|#C10C 3ds_pa 0S;|#C10C 3ds_te 0S;|#C10C 3ds_te 0s;|#C10C 3ds_pv 0s;|INT 60M;|END")
+        << QString();
     QbnCanInputs degD = vd;
     degD.mm = false;
     degD.endId = degD.startId;
