@@ -1,6 +1,7 @@
 #include "desktop/mainwindow.h"
 
 #include "app/errorlog.h"
+#include "desktop/chartwindow.h"
 #include "desktop/desktophooks.h"
 #include "desktop/devicetreeview.h"
 #include "desktop/downloadpage.h"
@@ -160,6 +161,7 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     // The communication log window is made at start, hidden, so the traffic is recorded
     // from the first command on.
     createLogWindow();
+    m_chart = new Tf3DSChart(m_session, this);
 
     buildTimers();
     wireHandlers();
@@ -476,7 +478,7 @@ void TfKVL520_Main::btnLogMsgClick()
 
 void TfKVL520_Main::btn3DSChartClick()
 {
-    // Show the 3DS chart window: to come with that window.
+    m_chart->openFor(m_actions->tree().selected());
 }
 
 void TfKVL520_Main::btnUpdateClick()

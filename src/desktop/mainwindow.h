@@ -33,6 +33,7 @@ class SerialLink;
 class SerialPort;
 class SetupPage;
 class StatusBarPanels;
+class Tf3DSChart;
 class TerminalPage;
 class TFmLogMessage;
 class WidgetDialogs;
@@ -58,6 +59,8 @@ public:
     DeviceTreeActions &treeActions() { return *m_actions; }
     // The communication log window while it exists (closing it destroys it).
     TFmLogMessage *logWindow() const;
+    // The 3DS chart window (made hidden at start, hidden again when closed).
+    Tf3DSChart *chartWindow() const { return m_chart; }
 
     // Top bar.
     QLabel *imgconnect = nullptr;
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<OverrideBusyCursor> m_busy;
     std::unique_ptr<DeviceTreeActions> m_actions;
     QPointer<TFmLogMessage> m_log;
+    Tf3DSChart *m_chart = nullptr; // a child: goes with the window
     bool m_shown = false;
     bool m_closing = false;
 };

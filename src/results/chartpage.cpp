@@ -263,7 +263,7 @@ QStringList ChartPageModel::readDataFile(const QString &path, bool *ok) const
 void ChartPageModel::SpeedButton25Click()
 {
     chooseDataFile(m_session.dialogs().openFileName(QStringLiteral("Open"),
-                                                    QStringLiteral("Text files (*.txt)|*.TXT")));
+                                                    QStringLiteral("Text files (*.txt *.TXT)")));
 }
 
 void ChartPageModel::chooseDataFile(const QString &path)
