@@ -23,6 +23,7 @@ const OperationTable &standardOperations()
         OperationTable t;
         addRegistryOperations(t);
         addLinkOperations(t);
+        addChartOperations(t);
         return t;
     }();
     return table;
