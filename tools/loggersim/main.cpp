@@ -8,6 +8,7 @@
 // open COM<N> at once. The simulator runs until SIGTERM or SIGINT, or, with --stdin-quit,
 // until its standard input closes; its command counters go to standard error at the end.
 
+#include "loggersim/demochart.h"
 #include "loggersim/hostfolder.h"
 #include "loggersim/loggerfiles.h"
 #include "loggersim/ptytransport.h"
@@ -148,6 +149,14 @@ int main(int argc, char *argv[])
         if (written)
             std::fprintf(stderr, "loggersim: added \"%s\" to the Setting.dat in %s\n",
                          qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
+        // The direct demo logger carries the 3DS chain: its charts come set up.
+        if (scenario.modem == loggersim::Scenario::Modem::None) {
+            if (!loggersim::seedDemoChartSettings(home, loggersim::demoDeviceName(scenario.modem), &written, &error))
+                return fail(error);
+            if (written)
+                std::fprintf(stderr, "loggersim: added the chart settings of \"%s\" in %s\n",
+                             qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
+        }
     }
 
     if (!installQuitSignals(app))
