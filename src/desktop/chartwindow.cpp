@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,10 +34,10 @@ namespace kvl {
 namespace {
 
 constexpr int GroupListWidth = 130;
-constexpr int ChartPanelWidth = 150;     // the ChartView page's column left of the charts
+constexpr int ChartPanelWidth = 180;     // the ChartView page's column left of the charts
 constexpr int OffsetGridHeight = 62;     // header and one row of values
 constexpr int DateTimeColumnWidth = 130; // "Date Time" (wide enough for yy-mm-dd,hh:mm:ss)
-constexpr int ValueColumnWidth = 55;
+constexpr int ValueColumnWidth = 70;
 constexpr int TunnelChartMargin = 6;
 
 // A combo box that tells when the user clicks it (the click that ends the group's shown
@@ -516,6 +517,9 @@ void Tf3DSChart::openFor(const DeviceNode *selectedNode)
 {
     if (!m_model.open(selectedNode))
         return;
+    // The whole screen also where no window manager maximises.
+    if (QScreen *where = screen(); where && !isVisible())
+        setGeometry(where->availableGeometry());
     showMaximized();
     raise();
     activateWindow();

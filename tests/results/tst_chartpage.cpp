@@ -444,6 +444,7 @@ void ChartPageTest::numberFormats_data()
     QTest::newRow("two decimals") << 0.25 << QStringLiteral("0.25");
     QTest::newRow("rounded to three") << -1.23456 << QStringLiteral("-1.235");
     QTest::newRow("tiny negative") << -0.0001 << QStringLiteral("0.0");
+    QTest::newRow("thousands without a separator") << 1847.4321 << QStringLiteral("1847.432");
 }
 
 void ChartPageTest::numberFormats()
