@@ -28,7 +28,7 @@ struct Operation {
     std::function<QString(const QStringList &args)> check;
     // Not empty: after its fixed arguments the operation takes any number more, up to the
     // next operation name or option; the placeholder shown by --help ("[DATETIME...]").
-    QString moreArguments;
+    QString moreArguments = {};
 
     int argumentCount() const { return int(arguments.size()); }
 };
