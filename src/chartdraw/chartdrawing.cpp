@@ -69,6 +69,7 @@ void fitRange(QValueAxis *axis, double low, double high, bool includeZero)
         high += 1.0;
     }
     const double room = (high - low) * 0.05;
+    axis->setTickCount(9); // finer steps keep the nice range close to the values
     axis->setRange(low - room, high + room);
     axis->applyNiceNumbers();
 }
@@ -85,6 +86,8 @@ QChart *makeProfileChart()
     chart->legend()->setVisible(true);
     auto *x = axis(chart, Qt::AlignBottom);
     x->setLabelFormat(QStringLiteral("%.0f"));
+    x->setRange(1, 2); // the first sensor's label until curves come
+    x->setTickCount(2);
     return chart;
 }
 
@@ -138,7 +141,7 @@ void showChartData(QChart *chart, const ChartData &data, bool legendVisible)
     if (profile) {
         // The sensors' labels 1 ... n, each at its own tick while they fit.
         const int n = qMax(mostPoints, 1);
-        x->setRange(n > 1 ? 1 : 0, n > 1 ? n : 2);
+        x->setRange(1, qMax(n, 2));
         x->setTickCount(n > 1 && n <= 30 ? n : 2);
         if (n > 30)
             x->applyNiceNumbers();
@@ -148,6 +151,8 @@ void showChartData(QChart *chart, const ChartData &data, bool legendVisible)
         fitRange(x, xLow, xHigh, true);
         fitRange(y, yLow, yHigh, true);
     }
+    // Many date-times do not fit side by side below the chart: they are listed beside it.
+    chart->legend()->setAlignment(data.series.size() > 6 ? Qt::AlignRight : Qt::AlignBottom);
     chart->legend()->setVisible(profile && legendVisible);
 }
 

@@ -98,6 +98,9 @@ CommandLine parseCommandLine(const QStringList &arguments, const OperationTable 
                             .arg(operation->name, operation->arguments.join(QLatin1Char(' '))));
         Invocation invocation{operation, arguments.mid(i + 1, count)};
         i += count;
+        while (!operation->moreArguments.isEmpty() && i + 1 < arguments.size()
+               && !arguments.at(i + 1).startsWith(u"--") && !table.find(arguments.at(i + 1)))
+            invocation.arguments << arguments.at(++i);
         if (operation->check) {
             const QString problem = operation->check(invocation.arguments);
             if (!problem.isEmpty())
@@ -137,6 +140,8 @@ QString helpText(const OperationTable &table)
     for (const Operation &operation : table.all()) {
         QStringList left{operation.name};
         left += operation.arguments;
+        if (!operation.moreArguments.isEmpty())
+            left << operation.moreArguments;
         row(left.join(QLatin1Char(' ')), operation.summary);
     }
 

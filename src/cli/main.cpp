@@ -2,15 +2,35 @@
 
 #include "cli/cliapp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
+
+namespace {
+
+// Drawing a chart needs the GUI side of Qt; without a display it draws offscreen.
+std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
+{
+    bool drawsCharts = false;
+    for (int i = 1; i < argc; ++i)
+        drawsCharts = drawsCharts || qstrcmp(argv[i], "chart") == 0;
+    if (!drawsCharts)
+        return std::make_unique<QCoreApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     // The serial port delivers its events through the event loop, which the waits run.
-    QCoreApplication app(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = makeApplication(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("KVL520"));
     QCoreApplication::setApplicationVersion(QStringLiteral(KVL_VERSION_TEXT));
 

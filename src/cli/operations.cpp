@@ -28,6 +28,7 @@ const OperationTable &standardOperations()
         addResultsOperations(t);
         addScheduleOperations(t);
         addWizardOperations(t);
+        addChartOperations(t);
         return t;
     }();
     return table;

@@ -26,6 +26,9 @@ struct Operation {
     // Optional: looks at the arguments before anything runs and returns the usage error,
     // or an empty text when they are fine.
     std::function<QString(const QStringList &args)> check;
+    // Not empty: after its fixed arguments the operation takes any number more, up to the
+    // next operation name or option; the placeholder shown by --help ("[DATETIME...]").
+    QString moreArguments = {};
 
     int argumentCount() const { return int(arguments.size()); }
 };
@@ -51,5 +54,6 @@ void addWizardOperations(OperationTable &table);
 void addConverterOperations(OperationTable &table);
 void addResultsOperations(OperationTable &table);
 void addScheduleOperations(OperationTable &table);
+void addChartOperations(OperationTable &table);
 
 } // namespace kvl::cli

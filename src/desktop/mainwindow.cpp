@@ -3,6 +3,7 @@
 #include "app/errorlog.h"
 #include "connection/schedulemaster.h"
 #include "converter/programgeneration.h"
+#include "desktop/chartwindow.h"
 #include "desktop/desktophooks.h"
 #include "desktop/devicetreeview.h"
 #include "desktop/downloadpage.h"
@@ -179,6 +180,7 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     // The program wizard is made at start too, hidden; closing it only hides it.
     fProgWizard = new TfProgWizard(m_session, this);
     m_versionMaker = new TfVersionMaker(m_session, this);
+    m_chart = new Tf3DSChart(m_session, this);
 
     buildTimers();
     wireHandlers();
@@ -508,7 +510,7 @@ void TfKVL520_Main::btnLogMsgClick()
 
 void TfKVL520_Main::btn3DSChartClick()
 {
-    // Show the 3DS chart window: to come with that window.
+    m_chart->openFor(m_actions->tree().selected());
 }
 
 void TfKVL520_Main::btnUpdateClick()

@@ -37,6 +37,7 @@ class SerialLink;
 class SerialPort;
 class SetupPage;
 class StatusBarPanels;
+class Tf3DSChart;
 class TerminalPage;
 class TfProgWizard;
 class TFmLogMessage;
@@ -67,6 +68,8 @@ public:
     TFmLogMessage *logWindow() const;
     // The version maker, made at start and hidden until its button is pressed.
     TfVersionMaker *versionMaker() const { return m_versionMaker; }
+    // The 3DS chart window (made hidden at start, hidden again when closed).
+    Tf3DSChart *chartWindow() const { return m_chart; }
 
     // Top bar.
     QLabel *imgconnect = nullptr;
@@ -177,6 +180,7 @@ private:
     std::unique_ptr<Results3DSActions> m_results;
     QPointer<TFmLogMessage> m_log;
     TfVersionMaker *m_versionMaker = nullptr;
+    Tf3DSChart *m_chart = nullptr; // a child: goes with the window
     bool m_shown = false;
     bool m_closing = false;
 };

@@ -60,7 +60,8 @@ QString fieldAt(const QStringList &fields, qsizetype index, const QString &line)
 
 QString formatValue(double value)
 {
-    const QLocale locale = QLocale::system();
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator); // "0.0##" has no thousands separator
     QString text = locale.toString(value, 'f', 3);
     const QString point = locale.decimalPoint();
     const qsizetype at = text.lastIndexOf(point);
@@ -263,7 +264,7 @@ QStringList ChartPageModel::readDataFile(const QString &path, bool *ok) const
 void ChartPageModel::SpeedButton25Click()
 {
     chooseDataFile(m_session.dialogs().openFileName(QStringLiteral("Open"),
-                                                    QStringLiteral("Text files (*.txt)|*.TXT")));
+                                                    QStringLiteral("Text files (*.txt *.TXT)")));
 }
 
 void ChartPageModel::chooseDataFile(const QString &path)

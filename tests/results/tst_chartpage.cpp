@@ -226,6 +226,7 @@ void ChartPageTest::autoSelect_data()
     QTest::newRow("3 by 10: step 0, none") << 3 << QStringLiteral("10") << QList<int>{};
     QTest::newRow("not a number counts as 1") << 4 << QStringLiteral("x") << QList<int>{0, 3};
     QTest::newRow("empty list") << 0 << QStringLiteral("1") << QList<int>{};
+    QTest::newRow("count 0 changes nothing") << 4 << QStringLiteral("0") << QList<int>{1};
 }
 
 void ChartPageTest::autoSelect()
@@ -444,6 +445,7 @@ void ChartPageTest::numberFormats_data()
     QTest::newRow("two decimals") << 0.25 << QStringLiteral("0.25");
     QTest::newRow("rounded to three") << -1.23456 << QStringLiteral("-1.235");
     QTest::newRow("tiny negative") << -0.0001 << QStringLiteral("0.0");
+    QTest::newRow("thousands without a separator") << 1847.4321 << QStringLiteral("1847.432");
 }
 
 void ChartPageTest::numberFormats()

@@ -9,6 +9,7 @@
 // until its standard input closes; its command counters go to standard error at the end.
 
 #include "loggersim/demochain.h"
+#include "loggersim/demochart.h"
 #include "loggersim/hostfolder.h"
 #include "loggersim/loggerfiles.h"
 #include "loggersim/ptytransport.h"
@@ -161,6 +162,14 @@ int main(int argc, char *argv[])
                 return fail(error);
             if (written)
                 std::fprintf(stderr, "loggersim: added the 3DS chain's groups of \"%s\" in %s\n",
+                             qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
+        }
+        // The direct demo logger carries the 3DS chain: its charts come set up.
+        if (scenario.modem == loggersim::Scenario::Modem::None) {
+            if (!loggersim::seedDemoChartSettings(home, loggersim::demoDeviceName(scenario.modem), &written, &error))
+                return fail(error);
+            if (written)
+                std::fprintf(stderr, "loggersim: added the chart settings of \"%s\" in %s\n",
                              qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
         }
     }
