@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QLocalSocket>
+#include <QScopeGuard>
 
 namespace kvl {
 
@@ -102,6 +103,8 @@ void ScheduleMaster::tmrScheduleMasterTimer()
 
 bool ScheduleMaster::EXETimedFetch(int index)
 {
+    ++m_handOvers;
+    const auto done = qScopeGuard([this] { --m_handOvers; });
     if (!m_program.isEmpty())
         ExecNewProcess(m_program, {QStringLiteral("--home"), m_session.ProgramFolder});
     const QString server = timedFetchServerName(m_session.ProgramFolder);

@@ -55,6 +55,8 @@ public:
     // index. True when the index was delivered; a failure is silent, as the next due
     // time tries again.
     bool EXETimedFetch(int index);
+    // A hand-over is waiting for the companion (closing the window ends it with Stop).
+    bool handingOver() const { return m_handOvers > 0; }
 
 signals:
     void changed();
@@ -69,6 +71,7 @@ private:
     bool m_masterTimerOn = false;
     bool m_calTimerOn = false;
     QDateTime m_lastCheckedSecond;
+    int m_handOvers = 0; // hand-overs in progress (a later tick may start one meanwhile)
 };
 
 } // namespace kvl

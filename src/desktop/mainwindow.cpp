@@ -432,8 +432,8 @@ void TfKVL520_Main::closeEvent(QCloseEvent *event)
     m_closing = true;
     try {
         // A logger operation still waiting ends at its next poll instead of talking to a
-        // logger behind a closed window.
-        if (m_session.operationRunning())
+        // logger behind a closed window; a hand-over to the companion stops looking for it.
+        if (m_session.operationRunning() || m_schedule->handingOver())
             m_session.Stop_flg();
         for (QTimer *timer : {tmrNow, tmrConnectIng, tmrScheduleMaster, tmrMonitoring, tmr3DSCal})
             timer->stop();

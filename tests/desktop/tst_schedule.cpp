@@ -12,6 +12,7 @@
 #include "support/scriptedport.h"
 #include "support/virtualclock.h"
 
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,6 +34,7 @@ private slots:
     void stopButtonsHalt_data();
     void stopButtonsHalt();
     void connectedLoggerKeepsItStill();
+    void closingEndsAHandOver();
 
 private:
     // What the window shows of the schedule: indicator, settings box, the two timers.
@@ -110,6 +112,21 @@ void ScheduleWindowTest::connectedLoggerKeepsItStill()
     QCOMPARE(shown(w), (QList<bool>{false, true, false, false}));
     QVERIFY(m_port->isOpen());
     w.session().setDialogs(nullptr);
+}
+
+// Closing the window while a hand-over looks for the companion (which never comes here)
+// ends the hand-over at its next poll instead of after 31 of them.
+void ScheduleWindowTest::closingEndsAHandOver()
+{
+    TfKVL520_Main &w = *m_window;
+    w.schedule().setCompanionProgram(m_home->filePath(QStringLiteral("no-such-program")));
+    QTimer::singleShot(100, &w, [&w] { w.close(); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QVERIFY(!w.schedule().EXETimedFetch(0));
+    QVERIFY(!w.isVisible());
+    QVERIFY(w.session().delay_stop_flg);
+    QVERIFY2(elapsed.elapsed() < 10000, qPrintable(QString::number(elapsed.elapsed())));
 }
 
 QTEST_MAIN(ScheduleWindowTest)

@@ -199,9 +199,9 @@ void TimedFetchE2E::scheduleHandsTwoDueDevicesToTheRunningCompanion()
 void TimedFetchE2E::connectOnAPortTheCompanionHoldsIsBusy()
 {
     writeDevices(home(), 1);
-    const QByteArray latest = loggerLines(1, 40); // about 1 kB: 4 s at 2400 baud
+    const QByteArray latest = loggerLines(1, 120); // about 3 kB: 6 s at 4800 baud
     LoggerSimProcess sim(home());
-    sim.setScenario(writeLoggerFiles(home(), {{QStringLiteral("SL01/SL010.TXT"), latest}}) + "baud=2400\n");
+    sim.setScenario(writeLoggerFiles(home(), {{QStringLiteral("SL01/SL010.TXT"), latest}}) + "baud=4800\n");
     QVERIFY2(sim.start(7), qPrintable(sim.error()));
 
     QProcess companion;
