@@ -1,6 +1,9 @@
 #include "desktop/updatewindow.h"
 
+#include "app/session.h"
+#include "desktop/desktophooks.h"
 #include "desktop/guardedconnect.h"
+#include "desktop/receiveview.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,8 +28,11 @@ constexpr qint64 ProgressScale = 1024;
 } // namespace
 
 TFm_Update::TFm_Update(Session &session, QWidget *mainWindow)
-    : QWidget(nullptr, Qt::Dialog), m_session(session), m_mainWindow(mainWindow), m_check(session, *this)
+    : QWidget(nullptr, Qt::Dialog), m_session(session), m_mainWindow(mainWindow),
+      m_dialogs(std::make_unique<WidgetDialogs>(this)), m_check(session, *this)
 {
+    m_dialogs->setStartFolder(session.ProgramFolder);
+    m_check.setDialogs(m_dialogs.get());
     setObjectName(QStringLiteral("Fm_Update"));
     setWindowTitle(QStringLiteral("Update"));
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -80,6 +86,8 @@ TFm_Update::TFm_Update(Session &session, QWidget *mainWindow)
     });
     m_check.FormCreate();
 }
+
+TFm_Update::~TFm_Update() = default;
 
 void TFm_Update::showEvent(QShowEvent *event)
 {

@@ -6,6 +6,8 @@
 #include "update/updatecheck.h"
 
 #include <QPointer>
+
+#include <memory>
 #include <QWidget>
 
 class QGroupBox;
@@ -17,12 +19,14 @@ class QPushButton;
 namespace kvl {
 
 class Session;
+class WidgetDialogs;
 
 class TFm_Update : public QWidget, public UpdateWindowHost {
     Q_OBJECT
 public:
     // mainWindow: closed when the updater takes over.
     TFm_Update(Session &session, QWidget *mainWindow);
+    ~TFm_Update() override;
 
     UpdateCheck &check() { return m_check; }
 
@@ -45,6 +49,7 @@ protected:
 private:
     Session &m_session;
     QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<WidgetDialogs> m_dialogs; // message boxes placed by this window
     UpdateCheck m_check;
     bool m_shown = false;
 };

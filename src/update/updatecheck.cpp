@@ -51,6 +51,8 @@ QString UpdateCheck::selfPatchPath(const QString &programFolder)
     return fileInFolder(programFolder, executableName(QStringLiteral("SelfPatch")));
 }
 
+Dialogs &UpdateCheck::dialogs() const { return m_dialogs ? *m_dialogs : m_session.dialogs(); }
+
 QString UpdateCheck::programFile(const QString &name) const
 {
     return fileInFolder(m_session.ProgramFolder, name);
@@ -93,14 +95,14 @@ void UpdateCheck::Timer1Timer()
         return;
     }
     if (!m_internetCon()) {
-        m_session.message(QStringLiteral("Internet is not connected."));
+        dialogs().information(QStringLiteral("Internet is not connected."));
         m_host.closeUpdateWindow();
         return;
     }
     try {
         Btn_DowloadClick();
     } catch (const std::exception &) {
-        m_session.message(DownloadError);
+        dialogs().information(DownloadError);
     }
 }
 
@@ -126,7 +128,7 @@ void UpdateCheck::Btn_DowloadClick()
     m_downloading = false;
     if (!result.ok) {
         m_host.appendLog(result.error);
-        m_session.message(DownloadError);
+        dialogs().information(DownloadError);
         return;
     }
     IniNewOpen(target);
@@ -141,20 +143,20 @@ bool UpdateCheck::VersionCheck()
             newer = true;
     }
     const QString newFile = programFile(VersionFiles::newFileName());
-    if (!newer || !m_session.question(QStringLiteral("Do you want to download the new vertion?\r\n"))) {
+    if (!newer || !dialogs().question(QStringLiteral("Do you want to download the new vertion?\r\n"))) {
         QFile::remove(newFile);
         m_host.closeUpdateWindow();
         return newer;
     }
     if (!QFile::exists(selfPatchPath(m_session.ProgramFolder))) {
-        m_session.message(QStringLiteral("Can not find SelfPatch.exe"));
+        dialogs().information(QStringLiteral("Can not find SelfPatch.exe"));
         m_host.closeUpdateWindow();
         return true;
     }
     btnSettingBackUpClick(m_session);
     // The program ends only when the updater is really on its way.
     if (!EXESelfRenew()) {
-        m_session.message(QStringLiteral("Can not start SelfPatch.exe"));
+        dialogs().information(QStringLiteral("Can not start SelfPatch.exe"));
         m_host.closeUpdateWindow();
         return true;
     }

@@ -18,6 +18,7 @@
 
 namespace kvl {
 
+class Dialogs;
 class Session;
 
 // What the update window shows and does for the check.
@@ -41,6 +42,9 @@ public:
     // Tells whether the computer has a connection; by default the system's network
     // information, and yes when the system cannot tell (the download then finds out).
     void setInternetCheck(std::function<bool()> check) { m_internetCon = std::move(check); }
+    // The update window's own message boxes (its question is placed by the update window,
+    // not the main window); the session's when none is set.
+    void setDialogs(Dialogs *dialogs) { m_dialogs = dialogs; }
     static bool InternetCon();
 
     void FormCreate(); // starts the one-shot check timer
@@ -61,6 +65,7 @@ public:
     static QString selfPatchPath(const QString &programFolder);
 
 private:
+    Dialogs &dialogs() const;
     QString programFile(const QString &name) const;
     void IniOldOpen(const QString &path);
     void IniNewOpen(const QString &path);
@@ -71,6 +76,7 @@ private:
     QNetworkAccessManager m_network;
     QTimer m_timer;
     std::function<bool()> m_internetCon = &UpdateCheck::InternetCon;
+    Dialogs *m_dialogs = nullptr;
     QString m_newVersionAddr;
     VersionInfo m_old; // all empty until "Version.ini" is read
     VersionInfo m_new;

@@ -81,6 +81,7 @@ private slots:
 
         TFm_Update update(main.session(), &main);
         update.check().setInternetCheck([] { return true; });
+        update.check().setDialogs(&hooks);
         update.show();
         QCOMPARE(update.windowTitle(), QStringLiteral("Update"));
         QVERIFY(update.Btn_Dowload->text() == QStringLiteral("download"));
