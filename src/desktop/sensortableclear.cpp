@@ -1,12 +1,12 @@
 #include "desktop/sensortableclear.h"
 
 #include "app/session.h"
+#include "converter/sensortableclear.h"
 #include "desktop/guardedconnect.h"
 #include "desktop/page3ds.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QTableWidget>
 
 namespace kvl {
 
@@ -16,16 +16,8 @@ void addSensorTableClearButton(Page3DS &page, Session &session)
     button->setObjectName(QStringLiteral("btn3DSAllclear"));
     page.barLayout->addWidget(button);
     connectGuarded(button, &QPushButton::clicked, &page, session, [&page, &session] {
-        btn3DSAllclearClick(page, session);
+        btn3DSAllclearClick(session, page.model().table);
     });
-}
-
-bool btn3DSAllclearClick(Page3DS &page, Session &session)
-{
-    if (!session.question(QStringLiteral("센서 정보 내용을 지우겠습니까?\r\n")))
-        return false;
-    page.stg3DSInformation->clearContents();
-    return true;
 }
 
 } // namespace kvl

@@ -216,8 +216,8 @@ void ChartPageModel::storeCurrentGroup()
     if (d < 0)
         return;
     GroupInfo &info = m_settings.device(d);
-    info.FilePath = cutToCapacity(dataFile, GroupInfoLayout::FilePathCapacity);
-    info.SensorType = cutToCapacity(sensorType, GroupInfoLayout::SensorTypeCapacity);
+    info.FilePath = cutToCapacity(dataFile, ChartGroupInfoLayout::FilePathCapacity);
+    info.SensorType = cutToCapacity(sensorType, ChartGroupInfoLayout::SensorTypeCapacity);
     // Without a current group only the device's own fields are stored.
     if (GroupIndex < 0 || GroupIndex >= GroupCount)
         return;

@@ -148,7 +148,7 @@ QByteArray ChartSettings::toBytes() const
     QByteArray bytes = m_image;
     for (int d = 0; d < DeviceCount; ++d) {
         const GroupInfo &info = m_devices[size_t(d)];
-        namespace L = GroupInfoLayout;
+        namespace L = ChartGroupInfoLayout;
         Fields f(bytes.data() + qsizetype(d) * GroupInfo::Size);
         f.setText(L::DeviceName, L::NameCapacity, info.DeviceName);
         f.setInteger(L::DeviceIndex, info.DeviceIndex);
@@ -168,7 +168,7 @@ void ChartSettings::fromBytes(const QByteArray &bytes)
     m_image = bytes.first(FileSize);
     for (int d = 0; d < DeviceCount; ++d) {
         GroupInfo &info = m_devices[size_t(d)];
-        namespace L = GroupInfoLayout;
+        namespace L = ChartGroupInfoLayout;
         const Fields f(m_image.data() + qsizetype(d) * GroupInfo::Size);
         info.DeviceName = f.text(L::DeviceName, L::NameCapacity);
         info.DeviceIndex = f.integer(L::DeviceIndex);

@@ -55,7 +55,7 @@ constexpr int ViewEndTime = 2104;
 constexpr int OffsetTimeCapacity = 20;
 } // namespace ChartSetLayout
 
-namespace GroupInfoLayout {
+namespace ChartGroupInfoLayout {
 constexpr int DeviceName = 0;     // string[255]
 constexpr int DeviceIndex = 256;
 constexpr int FilePath = 260;     // string[255]
@@ -64,7 +64,7 @@ constexpr int ChartSets = 544;    // 16 x ChartSet
 constexpr int NameCapacity = 255;
 constexpr int FilePathCapacity = 255;
 constexpr int SensorTypeCapacity = 20;
-} // namespace GroupInfoLayout
+} // namespace ChartGroupInfoLayout
 
 // Date-times as the file holds them: days since 30 December 1899, the fraction being the
 // time of day (a negative value counts its days back, its fraction still forward).

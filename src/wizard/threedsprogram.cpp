@@ -42,7 +42,6 @@ ThreeDsProgram threeDsProgram(const ThreeDsProgramInputs &in)
     }
 
     QString lastId;
-    bool anyLine = false;
     for (qsizetype k = 0; k < in.groupItems.size(); ++k) {
         const QString &item = in.groupItems[k];
         const bool normal = item.contains(QStringLiteral("Normal"));
@@ -54,7 +53,6 @@ ThreeDsProgram threeDsProgram(const ThreeDsProgramInputs &in)
                 if (groupOf(row) != group)
                     continue;
                 lastId = sensorIdOf(row);
-                anyLine = true;
                 program.lines << sensorLine(in.loggerDigit, lastId, measurement, Delay);
             }
         };
@@ -67,10 +65,10 @@ ThreeDsProgram threeDsProgram(const ThreeDsProgramInputs &in)
             linesFor(normal ? QStringLiteral("rd") : QStringLiteral("rld"));
         linesFor(QStringLiteral("te"));
     }
-    // Closing lines name the last sensor measured; without one they would name none.
-    if (anyLine)
-        program.lines << sensorLine(in.loggerDigit, lastId, QStringLiteral("te"), Delay)
-                      << sensorLine(in.loggerDigit, lastId, QStringLiteral("pv"), Delay);
+    // The closing lines measure the last sensor once more. When no group gave lines they
+    // carry no sensor ID, and the user completes them in the wizard before sending.
+    program.lines << sensorLine(in.loggerDigit, lastId, QStringLiteral("te"), Delay)
+                  << sensorLine(in.loggerDigit, lastId, QStringLiteral("pv"), Delay);
     program.lines << QStringLiteral("INT 60M;") << QStringLiteral("END");
     return program;
 }

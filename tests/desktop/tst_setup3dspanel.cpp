@@ -4,6 +4,8 @@
 
 #include "desktop/mainwindow.h"
 #include "desktop/page3ds.h"
+#include "converter/sensortableclear.h"
+#include "converter/sensortable.h"
 #include "desktop/sensortableclear.h"
 #include "desktop/setup3dspanel.h"
 #include "registry/deviceregistry.h"
@@ -102,17 +104,17 @@ void Setup3DSPanelTest::sensorTableClear()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     test::RecordingHooks hooks;
     w.session().setDialogs(&hooks);
-    QTableWidget *table = w.tab3DS->stg3DSInformation;
-    table->setRowCount(2);
-    table->setItem(0, 2, new QTableWidgetItem(QStringLiteral("1")));
-    table->setItem(1, 2, new QTableWidgetItem(QStringLiteral("2")));
+    SensorTableModel &table = w.tab3DS->model().table;
+    table.setCell(1, 2, QStringLiteral("1"));
+    table.setCell(255, 2, QStringLiteral("255"));
 
     hooks.answers = {false, true};
-    QVERIFY(!btn3DSAllclearClick(*w.tab3DS, w.session()));
-    QCOMPARE(table->item(0, 2)->text(), QStringLiteral("1"));
-    QVERIFY(btn3DSAllclearClick(*w.tab3DS, w.session()));
-    QVERIFY(!table->item(0, 2) && !table->item(1, 2));
-    QCOMPARE(table->columnCount(), 12); // the header row stays
+    QVERIFY(!btn3DSAllclearClick(w.session(), table));
+    QCOMPARE(table.cell(1, 2), QStringLiteral("1"));
+    QVERIFY(btn3DSAllclearClick(w.session(), table));
+    QVERIFY(table.cell(1, 2).isEmpty() && table.cell(255, 2).isEmpty());
+    QCOMPARE(table.cell(0, 2), SensorTableModel::headerText(2)); // the header row stays
+    QVERIFY(!w.tab3DS->stg3DSInformation->item(1, 2) || w.tab3DS->stg3DSInformation->item(1, 2)->text().isEmpty());
     QCOMPARE(hooks.questions, (QStringList(2, QStringLiteral("센서 정보 내용을 지우겠습니까?\r\n"))));
 }
 

@@ -55,7 +55,7 @@ private slots:
 void ChartSettingsTest::sizes()
 {
     QCOMPARE(ChartSettings::FileSize, qint64(8790016));
-    QCOMPARE(GroupInfoLayout::ChartSets + GroupInfo::GroupCount * ChartSet::Size, GroupInfo::Size);
+    QCOMPARE(ChartGroupInfoLayout::ChartSets + GroupInfo::GroupCount * ChartSet::Size, GroupInfo::Size);
     QCOMPARE(ChartSetLayout::ViewEndTime + 8, ChartSet::Size);
     QCOMPARE(ChartSettings().toBytes().size(), ChartSettings::FileSize);
 }

@@ -311,8 +311,8 @@ void ProgramLinesTest::threeDsProgram_data()
 
     ThreeDsProgramInputs modes34 = h;
     modes34.groupItems = QStringList{QStringLiteral("Group1[H] Mode 3"), QStringLiteral("Group2[V] Mode 4")};
-    QTest::newRow("only modes 3 and 4: no sensor lines, no closing lines without an ID")
-        << modes34 << lines("INT 60M;|END") << QString();
+    QTest::newRow("only modes 3 and 4: the closing lines alone, without a sensor ID")
+        << modes34 << lines("#C1 3ds_te 0s;|#C1 3ds_pv 0s;|INT 60M;|END") << QString();
 
     ThreeDsProgramInputs noGroup = h;
     noGroup.groupItems = QStringList{QStringLiteral("Group1[Not Used]"), QStringLiteral("Group2[Not Used]")};
