@@ -25,6 +25,13 @@ void Session::detachTrafficLog(TrafficLog *log)
     }
 }
 
+void Session::errorStatus(const QString &text)
+{
+    m_lastErrorStatus = text;
+    ++m_errorStatusCount;
+    status(4, text);
+}
+
 void Session::Stop_flg()
 {
     delay_stop_flg = true;

@@ -45,6 +45,12 @@ public:
     Clock &clock() const { return *m_clock; }
 
     void status(int panel, const QString &text) { m_status->setStatus(panel, text); }
+    // An error for panel 4 (the error handler's and an operation's own failure texts).
+    // The last one is kept, so that an operation which closes the logger's terminal mode
+    // after an error can show it again over the logger's answer to the close.
+    void errorStatus(const QString &text);
+    quint64 errorStatusCount() const { return m_errorStatusCount; }
+    const QString &lastErrorStatus() const { return m_lastErrorStatus; }
     void message(const QString &text) { m_dialogs->information(text); }
     bool question(const QString &text) { return m_dialogs->question(text); }
 
@@ -99,6 +105,8 @@ private:
     Clock *m_clock = nullptr;
     EventLoopClock m_realClock;
     int m_operationDepth = 0;
+    quint64 m_errorStatusCount = 0;
+    QString m_lastErrorStatus;
 };
 
 // The busy cursor for the length of an action, however it ends.

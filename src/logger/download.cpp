@@ -72,7 +72,7 @@ ReadEnd readFile(Session &session, const QString &path, const ReadStyle &style)
             loggedAgain = true;
         }
         if (double(session.Time_Out) > giveUpAfter || session.delay_stop_flg) {
-            session.status(4, QStringLiteral("Logger no answer [dir]"));
+            session.errorStatus(QStringLiteral("Logger no answer [dir]"));
             return ReadEnd::GaveUp;
         }
         session.delay(style.pollMs);

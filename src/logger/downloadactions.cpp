@@ -48,8 +48,9 @@ bool fetchStandardFiles(Session &session, int index, DataFileSet set, QString &e
             ok = PROGRAM_COMMAND_FSIZE(session, index, second);
             session.RxTypeIndex = RxView::DownloadLower;
             RxTypeMemoClear(session);
-            // An empty second file is not read; one whose size is unknown fails the read.
-            if (ok && session.FileSizeChk != 0)
+            // A second file of size 0, or whose size reply is no number, is not read: the
+            // first file is saved alone.
+            if (ok && session.FileSizeChk > 0)
                 ok = PROGRAM_COMMAND_ALLDownFREAD(session, index, true, second);
         }
         return ok;

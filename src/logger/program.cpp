@@ -69,7 +69,7 @@ bool PROGRAM_COMMAND_WRITE(Session &session, int /*index*/, bool showMessage, co
         } else {
             if (showMessage)
                 session.message(QStringLiteral("Input Error"));
-            session.status(4, QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
+            session.errorStatus(QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
         }
         session.progress().setProgress(ProgramBar, 100);
     };
@@ -112,7 +112,7 @@ bool PROGRAM_COMMAND_Run(Session &session, int /*index*/, bool showMessage, cons
             if (showMessage)
                 session.message(QStringLiteral("PROGRAM_COMMAND_RUN STOP Complete"));
         } else {
-            session.status(4, QStringLiteral("PROGRAM_COMMAND_RUN ERROR "));
+            session.errorStatus(QStringLiteral("PROGRAM_COMMAND_RUN ERROR "));
         }
     };
 
@@ -129,7 +129,7 @@ bool PROGRAM_COMMAND_Run(Session &session, int /*index*/, bool showMessage, cons
                 if (session.Stop_Flag) {
                     outcome = false;
                     session.status(3, QStringLiteral("PROG STOP"));
-                    session.status(4, QStringLiteral("PROGRAM_COMMAND_RUN STOP "));
+                    session.errorStatus(QStringLiteral("PROGRAM_COMMAND_RUN STOP "));
                     session.Stop_flg();
                     break;
                 }

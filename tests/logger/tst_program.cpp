@@ -126,6 +126,8 @@ void ProgramTest::progSend()
         return;
     QCOMPARE(rig.statusShown(3, QStringLiteral("PROG.TXT Input Complete")), result);
     QCOMPARE(rig.statusShown(4, QStringLiteral("PROGRAM_COMMAND_WRITE ERROR ")), !result);
+    // The error stays readable over the logger's answer to the closing command.
+    QCOMPARE(rig.hooks.panels[4], result ? QStringLiteral("Terminal mode UNC") : QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
     QCOMPARE(rig.hooks.progress[QStringLiteral("pgbProgram")], QList<int>({0, 0, 0, 33, 67, 100}));
     QCOMPARE(rig.session.Views.lines(RxView::ProgramReply).size(), memo.size());
 }
