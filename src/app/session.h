@@ -19,6 +19,7 @@ namespace kvl {
 class DeviceRegistry;
 class SerialLink;
 class SerialPort;
+struct Setup;
 
 class Session : public QObject {
     Q_OBJECT
@@ -90,6 +91,11 @@ public:
     DeviceRegistry *DeviceInfo = nullptr;
     SerialPort *ComPort = nullptr;
     SerialLink *Link = nullptr;     // the port's settings and receive side
+
+    // The running logger operation's copy of its device's record and that device's slot,
+    // taken when it started (registry/operationdevice.h); nullptr and -1 otherwise.
+    const Setup *OperationRecord = nullptr;
+    int OperationRecordIndex = -1;
 
     // One logger operation at a time: a second one started meanwhile is refused with a
     // status text. Timers and Stop buttons keep working.

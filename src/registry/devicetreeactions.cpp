@@ -196,8 +196,19 @@ void DeviceTreeActions::takeSlotResidentFields()
 
 // ---------------------------------------------------------------- buttons
 
+bool DeviceTreeActions::registryChangeRefused()
+{
+    if (!m_session.operationRunning())
+        return false;
+    m_session.status(4, QStringLiteral("Busy - the device list cannot change while an operation is running."));
+    return true;
+}
+
 int DeviceTreeActions::btnDeviceAddClick()
 {
+    // Refused before the stop flags are touched: the running operation keeps its stop.
+    if (registryChangeRefused())
+        return -1;
     m_session.Start_flg();
     emit setupPageRequested();
     if (m_tree.count() >= DeviceTreeModel::MaxNodes) {
@@ -219,6 +230,8 @@ int DeviceTreeActions::btnDeviceAddClick()
 
 int DeviceTreeActions::btnDeviceSubAddClick()
 {
+    if (registryChangeRefused())
+        return -1;
     m_session.Start_flg();
     emit setupPageRequested();
     if (m_tree.count() >= DeviceTreeModel::MaxNodes) {
@@ -243,6 +256,8 @@ int DeviceTreeActions::btnDeviceSubAddClick()
 
 bool DeviceTreeActions::btnDeviceDelClick()
 {
+    if (registryChangeRefused())
+        return false;
     m_session.Start_flg();
     emit setupPageRequested();
     DeviceNode *marked = m_tree.selected();
@@ -271,7 +286,7 @@ bool DeviceTreeActions::btnApplyClick()
 bool DeviceTreeActions::ProjectViewEdited(const QString &name)
 {
     DeviceNode *marked = m_tree.selected();
-    if (!marked || name.isEmpty())
+    if (!marked || name.isEmpty() || registryChangeRefused())
         return false;
     m_tree.setText(marked, name);
     m_page.setText(SetupPageModel::edtSaveFile1, name);
