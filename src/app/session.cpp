@@ -63,8 +63,8 @@ OperationGuard::OperationGuard(Session &session)
 
 OperationGuard::~OperationGuard()
 {
-    if (!m_refused)
-        --m_session.m_operationDepth;
+    if (!m_refused && --m_session.m_operationDepth == 0)
+        emit m_session.operationsEnded();
 }
 
 } // namespace kvl

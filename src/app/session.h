@@ -102,6 +102,12 @@ public:
     bool operationRunning() const { return m_operationDepth > 0; }
     friend class OperationGuard;
 
+signals:
+    // The last running logger operation has ended (its guard was released).
+    void operationsEnded();
+
+public:
+
 private:
     SilentHooks m_silent;
     StatusPanels *m_status = &m_silent;

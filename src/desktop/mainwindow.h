@@ -159,6 +159,7 @@ private:
     QPointer<TFmLogMessage> m_log;
     bool m_shown = false;
     bool m_closing = false;
+    bool m_closeAfterOperation = false; // a close waits for the stopped operation to end
 };
 
 } // namespace kvl
