@@ -106,8 +106,6 @@ signals:
     // The last running logger operation has ended (its guard was released).
     void operationsEnded();
 
-public:
-
 private:
     SilentHooks m_silent;
     StatusPanels *m_status = &m_silent;

@@ -76,6 +76,9 @@ ReadEnd readFile(Session &session, const QString &path, const ReadStyle &style)
             return ReadEnd::GaveUp;
         }
         session.delay(style.pollMs);
+        // The line went: the read fails now. Panel 4 keeps the port's own report.
+        if (lineGone(session))
+            return ReadEnd::GaveUp;
         if (session.FileSizeChk == 0)
             return ReadEnd::NothingExpected;
         const int percent = qBound(0, qRound(double(session.FileSize) / session.FileSizeChk * 100.0), 100);

@@ -76,6 +76,11 @@ bool PROGRAM_COMMAND_WRITE(Session &session, int /*index*/, bool showMessage, co
 
     try {
         for (qsizetype i = 0; i < lines.size(); ++i) {
+            // Once the line has gone no further line can be written.
+            if (lineGone(session)) {
+                outcome = false;
+                break;
+            }
             session.Buff.clear();
             Exchange e = Exchange::forKeywords(QStringLiteral("Fputs ") + path + QStringLiteral(" /a ") + lines[i],
                                                {QStringLiteral("OK"), QStringLiteral("ERROR")}, WriteGiveUpAfter,
@@ -133,6 +138,10 @@ bool PROGRAM_COMMAND_Run(Session &session, int /*index*/, bool showMessage, cons
                     session.Stop_flg();
                     break;
                 }
+                if (lineGone(session)) {
+                    outcome = false;
+                    break;
+                }
                 session.Buff.clear();
                 if (line.contains(u"END") || line.contains(u"INT")) {
                     outcome = true;
@@ -155,6 +164,10 @@ bool PROGRAM_COMMAND_Run(Session &session, int /*index*/, bool showMessage, cons
                                               + QStringLiteral("[200msec]"));
                         if (!session.Buff.isEmpty())
                             break;
+                        if (lineGone(session)) {
+                            outcome = false;
+                            break;
+                        }
                     }
                     session.Buff.clear();
                 }

@@ -17,7 +17,8 @@
 //   dir              dir             the listing, "[.]" "[..]" "[SL01]" ... "PROG.TXT(120)",
 //                                    sent at once and ending on its last entry
 //   FSIZE <path>     fsize           "SZ <bytes>"; "ERROR" for a missing file
-//   fread <path>     fread           the file's bytes as they are (cut_file_at=N: only the
+//   fread <path>     fread           the file's bytes as they are (vanish_at=N: the first N,
+//                                    then the line vanishes; cut_file_at=N: only the
 //                                    first N); "ERROR" when missing
 //   DEL <path>       del             "OK"; "ERROR" for a missing file
 //   FCreate <path>   fcreate         "OK" (an existing file is emptied)
@@ -48,6 +49,7 @@ namespace loggersim {
 struct Reply {
     QByteArray bytes;
     int delayMs = 0;
+    bool vanish = false; // the line vanishes once this piece is on it
 };
 
 // What a command line makes the simulator do: its kind for the counters, and its replies
