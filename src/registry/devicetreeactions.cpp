@@ -286,7 +286,13 @@ bool DeviceTreeActions::btnApplyClick()
 bool DeviceTreeActions::ProjectViewEdited(const QString &name)
 {
     DeviceNode *marked = m_tree.selected();
-    if (!marked || name.isEmpty() || registryChangeRefused())
+    if (!marked || name.isEmpty())
+        return false;
+    // An editor that closes with the name unchanged (it loses the focus to a message box
+    // of the running operation) asks for nothing to be refused.
+    if (m_session.operationRunning() && name == marked->text)
+        return false;
+    if (registryChangeRefused())
         return false;
     m_tree.setText(marked, name);
     m_page.setText(SetupPageModel::edtSaveFile1, name);

@@ -83,6 +83,8 @@ void RegistryDuringOperationTest::downloadKeepsItsDevice()
         QCOMPARE(rig.actions.btnDeviceAddClick(), -1);
         QCOMPARE(rig.actions.btnDeviceSubAddClick(), -1);
         QVERIFY(!rig.actions.ProjectViewEdited(QStringLiteral("Renamed")));
+        // An editor closed with the name as it was changes nothing and says nothing.
+        QVERIFY(!rig.actions.ProjectViewEdited(QStringLiteral("Alpha")));
         rig.actions.ProjectViewClick(1);
         rig.actions.page().setText(SetupPageModel::edtSaveFile1, QStringLiteral("Elsewhere"));
         QVERIFY(rig.actions.btnApplyClick());
