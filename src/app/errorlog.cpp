@@ -13,7 +13,7 @@ void AppException(Session &session, const QString &message)
     try {
         session.LogMessage = message + QStringLiteral(" - ")
             + session.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        session.status(4, session.LogMessage);
+        session.errorStatus(session.LogMessage);
         SaveLog(session);
     } catch (...) {
         // The handler itself never raises.

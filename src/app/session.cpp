@@ -25,6 +25,13 @@ void Session::detachTrafficLog(TrafficLog *log)
     }
 }
 
+void Session::errorStatus(const QString &text)
+{
+    m_lastErrorStatus = text;
+    ++m_errorStatusCount;
+    status(4, text);
+}
+
 void Session::Stop_flg()
 {
     delay_stop_flg = true;
@@ -56,8 +63,8 @@ OperationGuard::OperationGuard(Session &session)
 
 OperationGuard::~OperationGuard()
 {
-    if (!m_refused)
-        --m_session.m_operationDepth;
+    if (!m_refused && --m_session.m_operationDepth == 0)
+        emit m_session.operationsEnded();
 }
 
 } // namespace kvl

@@ -19,6 +19,7 @@ namespace kvl {
 class DeviceRegistry;
 class SerialLink;
 class SerialPort;
+struct Setup;
 
 class Session : public QObject {
     Q_OBJECT
@@ -45,6 +46,12 @@ public:
     Clock &clock() const { return *m_clock; }
 
     void status(int panel, const QString &text) { m_status->setStatus(panel, text); }
+    // An error for panel 4 (the error handler's and an operation's own failure texts).
+    // The last one is kept, so that an operation which closes the logger's terminal mode
+    // after an error can show it again over the logger's answer to the close.
+    void errorStatus(const QString &text);
+    quint64 errorStatusCount() const { return m_errorStatusCount; }
+    const QString &lastErrorStatus() const { return m_lastErrorStatus; }
     void message(const QString &text) { m_dialogs->information(text); }
     bool question(const QString &text) { return m_dialogs->question(text); }
 
@@ -85,10 +92,19 @@ public:
     SerialPort *ComPort = nullptr;
     SerialLink *Link = nullptr;     // the port's settings and receive side
 
+    // The running logger operation's copy of its device's record and that device's slot,
+    // taken when it started (registry/operationdevice.h); nullptr and -1 otherwise.
+    const Setup *OperationRecord = nullptr;
+    int OperationRecordIndex = -1;
+
     // One logger operation at a time: a second one started meanwhile is refused with a
     // status text. Timers and Stop buttons keep working.
     bool operationRunning() const { return m_operationDepth > 0; }
     friend class OperationGuard;
+
+signals:
+    // The last running logger operation has ended (its guard was released).
+    void operationsEnded();
 
 private:
     SilentHooks m_silent;
@@ -99,6 +115,8 @@ private:
     Clock *m_clock = nullptr;
     EventLoopClock m_realClock;
     int m_operationDepth = 0;
+    quint64 m_errorStatusCount = 0;
+    QString m_lastErrorStatus;
 };
 
 // The busy cursor for the length of an action, however it ends.

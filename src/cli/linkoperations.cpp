@@ -14,9 +14,9 @@
 #include "logger/downloadactions.h"
 #include "logger/filebrowser.h"
 #include "logger/programactions.h"
+#include "logger/programtext.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace kvl::cli {
 
@@ -197,12 +197,7 @@ void loadProgramMemo(CliSession &cli, const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    const QString text = AnsiCodec::instance().decode(file.readAll());
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(lineBreak);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    cli.session.Views.setLines(RxView::Program, lines);
+    cli.session.Views.setLines(RxView::Program, programLines(AnsiCodec::instance().decode(file.readAll())));
 }
 
 Outcome sendProgram(CliSession &cli, const QStringList &args)

@@ -11,6 +11,7 @@
 #include "logger/filecommands.h"
 #include "registry/deviceregistry.h"
 #include "registry/modemtype.h"
+#include "registry/operationdevice.h"
 
 namespace kvl {
 
@@ -40,9 +41,7 @@ const QString CrLf = QStringLiteral("\r\n");
 
 const Setup &deviceAt(const Session &session, int index)
 {
-    if (!session.DeviceInfo || index < 0 || index >= DeviceRegistry::SlotCount)
-        throw PlatformError(QStringLiteral("No device selected"));
-    return (*session.DeviceInfo)[index];
+    return deviceRecord(session, index);
 }
 
 SerialPort &portOf(const Session &session)

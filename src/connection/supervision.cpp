@@ -5,6 +5,7 @@
 #include "connection/connectionprocedures.h"
 #include "link/serialport.h"
 #include "registry/deviceregistry.h"
+#include "registry/operationdevice.h"
 
 namespace kvl {
 
@@ -48,6 +49,7 @@ bool connectButton(Session &session, ConnectionTimers *timers)
     OperationGuard guard(session);
     if (guard.refused())
         return session.Connect_flg;
+    const OperationDevice device(session);
     session.Start_flg();
     session._3DSWriteMode = false;
     const int index = session.Selected_index;
@@ -93,6 +95,7 @@ QString comOpenButton(Session &session)
     OperationGuard guard(session);
     if (guard.refused())
         return {};
+    const OperationDevice device(session);
     if (portOpen(session)) {
         ComportOpenDISConnect(session, session.Selected_index);
         return QStringLiteral("ComOpen");
@@ -106,6 +109,7 @@ bool terminalDisconnectButton(Session &session)
     OperationGuard guard(session);
     if (guard.refused())
         return false;
+    const OperationDevice device(session);
     if (!portOpen(session)) {
         session.message(QStringLiteral("Open Comport."));
         return false;

@@ -352,6 +352,11 @@ void TfKVL520_Main::wireHandlers()
         btn3DSProgClick(m_session, tab3DS->model(), fProgWizard->model());
     });
     connect(fProgWizard, &TfProgWizard::programDone, this, [this] { PageControl1->setCurrentWidget(tabProg); });
+    // A close that waited for a stopped operation goes on once it has ended.
+    connect(&m_session, &Session::operationsEnded, this, [this] {
+        if (m_closeAfterOperation)
+            QTimer::singleShot(0, this, &QWidget::close);
+    });
     connect(&m_actions->labels(), &DeviceLabels::changed, this, &TfKVL520_Main::showDeviceLabels);
     connect(m_actions.get(), &DeviceTreeActions::setupPageRequested, this,
             [this] { PageControl1->setCurrentWidget(tabSetup); });
@@ -428,12 +433,22 @@ void TfKVL520_Main::resizeEvent(QResizeEvent *event)
 
 void TfKVL520_Main::closeEvent(QCloseEvent *event)
 {
+    // A logger operation still waiting is stopped (it ends at its next poll). Its stack
+    // lies under this handler, so the close waits for it to unwind and then runs again:
+    // otherwise the disconnect below would be refused as a second operation, and a modem
+    // call could outlive the program.
+    if (m_session.operationRunning()) {
+        m_session.Stop_flg();
+        m_closeAfterOperation = true;
+        event->ignore();
+        return;
+    }
+    m_closeAfterOperation = false;
     // From here on the connect button's action (the disconnect below) leaves the timers off.
     m_closing = true;
     try {
-        // A logger operation still waiting ends at its next poll instead of talking to a
-        // logger behind a closed window; a hand-over to the companion stops looking for it.
-        if (m_session.operationRunning() || m_schedule->handingOver())
+        // A hand-over to the companion stops looking for it.
+        if (m_schedule->handingOver())
             m_session.Stop_flg();
         for (QTimer *timer : {tmrNow, tmrConnectIng, tmrScheduleMaster, tmrMonitoring, tmr3DSCal})
             timer->stop();

@@ -183,6 +183,7 @@ private:
     Tf3DSChart *m_chart = nullptr; // a child: goes with the window
     bool m_shown = false;
     bool m_closing = false;
+    bool m_closeAfterOperation = false; // a close waits for the stopped operation to end
 };
 
 } // namespace kvl

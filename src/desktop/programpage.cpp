@@ -6,6 +6,7 @@
 #include "desktop/receiveview.h"
 #include "logger/clockcommands.h"
 #include "logger/programactions.h"
+#include "logger/programtext.h"
 
 #include <QHBoxLayout>
 #include <QProgressBar>
@@ -34,16 +35,9 @@ QPushButton *makeButton(QWidget *parent, QHBoxLayout *layout, const QString &nam
     return button;
 }
 
-// The widget's text as the core keeps it: one string per line. The raw text keeps every
-// character as typed (a no-break space stays one); line and paragraph breaks both end a
-// line. An empty document is no line.
-QString widgetText(const ReceiveView &memo)
-{
-    QString text = memo.document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text;
-}
+// The widget's text with every character as typed (a no-break space stays one); the core
+// cuts it into program lines as the console does with a program file.
+QString widgetText(const ReceiveView &memo) { return memo.document()->toRawText(); }
 } // namespace
 
 ProgramPage::ProgramPage(Session &session, QWidget *parent) : QWidget(parent), m_session(session)
@@ -119,11 +113,11 @@ void ProgramPage::programMemoChanged()
         return;
     // Lines the core appended reach the widget a moment later, and then the two agree
     // already; only a difference is the user's edit.
-    const QString text = widgetText(*Memo_RX_PROG);
-    if (text == m_session.Views.lines(RxView::Program).join(QLatin1Char('\n')))
+    const QStringList lines = programLines(widgetText(*Memo_RX_PROG));
+    if (lines == m_session.Views.lines(RxView::Program))
         return;
     const QScopedValueRollback<bool> syncing(m_syncing, true);
-    m_session.Views.setLines(RxView::Program, text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+    m_session.Views.setLines(RxView::Program, lines);
 }
 
 void ProgramPage::showReplacedView(int view)

@@ -43,6 +43,8 @@ void sendCommand(Session &session, const QString &command, const QString &lineEn
                                        + QStringLiteral(": ") + command);
 }
 
+bool lineGone(const Session &session) { return session.ComPort && !session.ComPort->isOpen(); }
+
 PollOutcome runPollWait(Session &session, const PollWait &w)
 {
     const bool &stop = w.stopFlag ? *w.stopFlag : session.delay_stop_flg;
@@ -52,6 +54,7 @@ PollOutcome runPollWait(Session &session, const PollWait &w)
     session.Time_Out = 0;
     bool resendDue = w.resendAfter >= 0;
     bool done = false;
+    bool gone = false;
     for (;;) {
         if (resendDue && session.Time_Out > w.resendAfter) {
             w.send();
@@ -67,10 +70,16 @@ PollOutcome runPollWait(Session &session, const PollWait &w)
             done = true;
             break;
         }
+        // A reply that completed before the line went still counts (the done test above).
+        if (lineGone(session)) {
+            gone = true;
+            break;
+        }
     }
     PollOutcome outcome;
-    outcome.result = result ? result(session) : false;
-    outcome.gaveUp = !done && session.Time_Out > w.giveUpAfter;
+    outcome.lineGone = gone;
+    outcome.result = !gone && result ? result(session) : false;
+    outcome.gaveUp = !done && !gone && session.Time_Out > w.giveUpAfter;
     return outcome;
 }
 

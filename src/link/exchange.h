@@ -56,13 +56,21 @@ struct PollWait {
 
 struct PollOutcome {
     bool result = false;
-    bool gaveUp = false; // the poll count ran out (neither the done test nor the stop flag ended it)
+    bool gaveUp = false;   // the poll count ran out (neither the done test nor the stop flag ended it)
+    bool lineGone = false; // the port closed under the wait: a failure, whatever Buff holds
 };
+
+// The line is gone: the session's port has closed under a running operation (an adapter
+// pulled out, a peer that hung up; the port closes itself then). Nothing can arrive any
+// more, so every wait ends at its next poll as a failure instead of waiting out its
+// give-up time, and no further command is sent.
+bool lineGone(const Session &session);
 
 PollOutcome runPollWait(Session &session, const PollWait &wait);
 
-// Runs the exchange and returns the result test's verdict. The port must be open; a
-// write on a closed or failing port raises PlatformError.
+// Runs the exchange and returns the result test's verdict (false when the line went during
+// the wait and the done test had not been met). The port must be open; a write on a
+// closed or failing port raises PlatformError.
 bool runExchange(Session &session, const Exchange &exchange);
 
 // Sends command + lineEnd (in the ANSI code page); shows it in panel 3 and logs it as

@@ -1,6 +1,7 @@
 #include "link/qtserialport.h"
 
 #include "app/errorlog.h"
+#include "link/portadvice.h"
 
 #include <QFileInfo>
 
@@ -32,10 +33,13 @@ void QtSerialPort::setBaudRate(qint32 baud)
 
 bool QtSerialPort::open()
 {
+    if (m_lineGone)
+        closeGoneLine();
     if (m_port.isOpen())
         return true;
     m_errorReported = false;
     m_busy = false;
+    m_openFailure.clear();
     // A failed open is reported by the result and errorString(), not as a line error.
     m_opening = true;
     const bool opened = m_port.open(QIODevice::ReadWrite);
@@ -50,6 +54,9 @@ bool QtSerialPort::open()
         const QFileInfo device(m_systemPath);
         m_busy = m_busy && device.exists() && device.isReadable() && device.isWritable();
 #endif
+        m_openFailure = m_port.errorString();
+        if (m_port.error() == QSerialPort::PermissionError && !m_busy)
+            m_openFailure += QStringLiteral(". ") + portPermissionAdvice(m_port.portName());
         return false;
     }
     emit afterOpen();
@@ -63,6 +70,28 @@ QString QtSerialPort::busyText()
 
 void QtSerialPort::close()
 {
+    if (m_lineGone) {
+        closeGoneLine();
+        return;
+    }
+    if (!m_port.isOpen())
+        return;
+    m_port.close();
+    emit afterClose();
+}
+
+QString QtSerialPort::errorString() const
+{
+    if (m_busy)
+        return busyText();
+    return m_openFailure.isEmpty() ? m_port.errorString() : m_openFailure;
+}
+
+void QtSerialPort::closeGoneLine()
+{
+    if (!m_lineGone)
+        return;
+    m_lineGone = false;
     if (!m_port.isOpen())
         return;
     m_port.close();
@@ -71,19 +100,19 @@ void QtSerialPort::close()
 
 void QtSerialPort::setRequestToSend(bool on)
 {
-    if (m_port.isOpen())
+    if (isOpen())
         m_port.setRequestToSend(on); // fails quietly on lines without the signal (a pty)
 }
 
 void QtSerialPort::setDataTerminalReady(bool on)
 {
-    if (m_port.isOpen())
+    if (isOpen())
         m_port.setDataTerminalReady(on);
 }
 
 void QtSerialPort::write(const QByteArray &bytes)
 {
-    if (!m_port.isOpen())
+    if (!isOpen())
         throw PlatformError(m_displayName.isEmpty() ? QStringLiteral("Com port is not open")
                                                     : QStringLiteral("Com port %1 is not open").arg(m_displayName));
     if (m_port.write(bytes) != bytes.size())
@@ -96,11 +125,18 @@ void QtSerialPort::onError(QSerialPort::SerialPortError error)
     if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError
         || error == QSerialPort::UnsupportedOperationError || m_opening)
         return;
-    const QString text = QStringLiteral("%1: %2").arg(m_displayName, m_port.errorString());
-    // A vanished adapter: close so the link shows as down, and report once.
-    if (error == QSerialPort::ResourceError && m_port.isOpen()) {
-        m_port.close();
-        emit afterClose();
+    QString text = QStringLiteral("%1: %2").arg(m_displayName, m_port.errorString());
+    // Any other error on an open line means it is gone: an adapter pulled out (a resource
+    // error), a peer that hung up or a dead driver (read errors on a descriptor that then
+    // keeps signalling). No byte can arrive any more. The port counts as closed from now
+    // on, so waits end at their next poll; the descriptor is closed once this signal has
+    // returned, which also quiets its notifier. Reported once.
+    if (m_port.isOpen() && !m_lineGone) {
+        m_lineGone = true;
+        // The system's text alone may name a stale cause (a pty's hang-up reads as an
+        // ioctl error), so the report says first what happened.
+        text = QStringLiteral("%1: the line is gone (%2)").arg(m_displayName, m_port.errorString());
+        QMetaObject::invokeMethod(this, &QtSerialPort::closeGoneLine, Qt::QueuedConnection);
     }
     if (m_errorReported)
         return;

@@ -22,17 +22,21 @@ public:
 
     bool open() override;
     void close() override;
-    bool isOpen() const override { return m_port.isOpen(); }
+    // A line that has gone counts as closed at once, though its descriptor is closed a
+    // moment later (outside the port's own error signal).
+    bool isOpen() const override { return m_port.isOpen() && !m_lineGone; }
     void setRequestToSend(bool on) override;
     void setDataTerminalReady(bool on) override;
     void write(const QByteArray &bytes) override;
     QByteArray readAll() override { return m_port.readAll(); }
-    // After a failed open because another program holds the port, says so in plain words.
-    QString errorString() const override { return m_busy ? busyText() : m_port.errorString(); }
+    // After a failed open: the port held by another program in plain words, or the
+    // system's reason with advice where there is some.
+    QString errorString() const override;
     static QString busyText();
 
 private:
     void onError(QSerialPort::SerialPortError error);
+    void closeGoneLine();
 
     QSerialPort m_port;
     QString m_displayName;
@@ -40,7 +44,9 @@ private:
     qint32 m_baud = DefaultBaudRate;
     bool m_errorReported = false; // one report per connection
     bool m_opening = false;
-    bool m_busy = false; // the last open failed: the port is in use
+    bool m_busy = false;          // the last open failed: the port is in use
+    bool m_lineGone = false;      // an error ended the open line; the close is due
+    QString m_openFailure;        // why the last open failed, with advice where there is some
 };
 
 } // namespace kvl

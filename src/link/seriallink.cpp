@@ -107,6 +107,9 @@ void SerialLink::onReadyRead()
 
 void SerialLink::onPortError(const QString &message)
 {
+    // A line that has gone ends the link at once, also where no monitoring runs.
+    if (!m_port.isOpen())
+        m_session.Connect_flg = false;
     AppException(m_session, message);
 }
 

@@ -6,6 +6,7 @@
 #include "link/receiveframing.h"
 #include "logger/loggerbutton.h"
 #include "registry/deviceregistry.h"
+#include "registry/operationdevice.h"
 
 namespace kvl {
 
@@ -28,9 +29,7 @@ constexpr int TerminalCloseSettleMs = 500;
 
 QString logIdOf(const Session &session, int index)
 {
-    if (!session.DeviceInfo || index < 0 || index >= DeviceRegistry::SlotCount)
-        throw PlatformError(QStringLiteral("No device selected"));
-    return (*session.DeviceInfo)[index].DeviceSet.LogID;
+    return deviceRecord(session, index).DeviceSet.LogID;
 }
 
 Exchange exchangeFor(const QString &command, const QString &keyword, int pollMs, int resendAfter,

@@ -1,6 +1,7 @@
 #include "logger/datadelete.h"
 
 #include "app/session.h"
+#include "registry/operationdevice.h"
 #include "link/exchange.h"
 #include "link/receiveframing.h"
 #include "logger/clockcommands.h"
@@ -54,7 +55,7 @@ DeleteGroupNames FileNamesearch(int group, const QString &logId, bool sensorNoCh
 
 bool PROGRAM_COMMAND_DELTEFILE(Session &session, int index, int group)
 {
-    const Setup &device = (*session.DeviceInfo)[index];
+    const Setup &device = deviceRecord(session, index);
     session.FileSize = 0;
     session.Buff.clear();
     const DeleteGroupNames names =
@@ -84,6 +85,7 @@ void DeleteDataAll2(Session &session, FileTree *tree)
     OperationGuard guard(session);
     if (guard.refused())
         return;
+    const OperationDevice device(session);
     session.progress().setProgress(DownBar, 0);
     if (!session.question(QStringLiteral("Are you sure you want to delete the saved data?\r\n"
                                          "!!!  Delete all data  !!!\r\n")))

@@ -72,10 +72,13 @@ ReadEnd readFile(Session &session, const QString &path, const ReadStyle &style)
             loggedAgain = true;
         }
         if (double(session.Time_Out) > giveUpAfter || session.delay_stop_flg) {
-            session.status(4, QStringLiteral("Logger no answer [dir]"));
+            session.errorStatus(QStringLiteral("Logger no answer [dir]"));
             return ReadEnd::GaveUp;
         }
         session.delay(style.pollMs);
+        // The line went: the read fails now. Panel 4 keeps the port's own report.
+        if (lineGone(session))
+            return ReadEnd::GaveUp;
         if (session.FileSizeChk == 0)
             return ReadEnd::NothingExpected;
         const int percent = qBound(0, qRound(double(session.FileSize) / session.FileSizeChk * 100.0), 100);

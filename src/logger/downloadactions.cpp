@@ -10,6 +10,7 @@
 #include "logger/loggerbutton.h"
 #include "logger/terminalbracket.h"
 #include "registry/deviceregistry.h"
+#include "registry/operationdevice.h"
 
 #include <QDir>
 
@@ -26,7 +27,7 @@ const QString DownBar = QStringLiteral("pgbDown");
 // read as a failure; its text is handed back for the error handler.
 bool fetchStandardFiles(Session &session, int index, DataFileSet set, QString &error)
 {
-    const Setup &device = (*session.DeviceInfo)[index];
+    const Setup &device = deviceRecord(session, index);
     const QString logId = device.DeviceSet.LogID;
     const bool split = device.ScheduleSet.SensorNoCheck;
     const QString first = standardDataFile(set, logId, 0);
@@ -48,8 +49,9 @@ bool fetchStandardFiles(Session &session, int index, DataFileSet set, QString &e
             ok = PROGRAM_COMMAND_FSIZE(session, index, second);
             session.RxTypeIndex = RxView::DownloadLower;
             RxTypeMemoClear(session);
-            // An empty second file is not read; one whose size is unknown fails the read.
-            if (ok && session.FileSizeChk != 0)
+            // A second file of size 0, or whose size reply is no number, is not read: the
+            // first file is saved alone.
+            if (ok && session.FileSizeChk > 0)
                 ok = PROGRAM_COMMAND_ALLDownFREAD(session, index, true, second);
         }
         return ok;
@@ -65,7 +67,7 @@ bool fetchStandardFiles(Session &session, int index, DataFileSet set, QString &e
 // its text is handed back for the error handler.
 bool saveMergedLines(Session &session, int index, QString &error)
 {
-    const SaveFile &files = (*session.DeviceInfo)[index].SaveFileSet;
+    const SaveFile &files = deviceRecord(session, index).SaveFileSet;
     const QStringList merged = mergeDataLines(session.Views.lines(RxView::DownloadUpper),
                                               session.Views.lines(RxView::DownloadLower));
     const QString suffix = QStringLiteral(".TXT");

@@ -14,9 +14,11 @@ class Session;
 // Terminal mode is closed and opened, the folder listed and the first file's size asked;
 // the file is read into the upper download view, the second one (with SensorNoCheck)
 // into the lower view. Only a download that fully succeeded is saved: a failed or stopped
-// read, a size reply that is no number, or an error on the line saves nothing and shows
-// "PROGRAM_COMMAND_ALLDownFREAD  ERROR " in panel 3 (an error is also reported to the
-// error handler). A second file of reported size 0 is not read: the first is saved alone.
+// read, a first file's size reply that is no number, or an error on the line saves
+// nothing and shows "PROGRAM_COMMAND_ALLDownFREAD  ERROR " in panel 3 (an error is also
+// reported to the error handler, and an error text stays in panel 4 after the closing
+// command). A second file whose reported size is 0 or no number is not read: the first
+// is saved alone.
 // Each save file with a name gets the merged lines appended ("The File Saved to ..." in
 // panel 4); a save that fails goes to the error handler, leaves that file as it was and
 // makes the result false. Terminal mode is closed at the end and the download bar reset.

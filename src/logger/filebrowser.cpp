@@ -52,10 +52,12 @@ bool fileList(Session &session, FileTree &tree, bool selectedIsGroup, bool takeG
     if (session.Selected_index < 0 || selectedIsGroup)
         return false;
     std::optional<OperationGuard> guard;
+    std::optional<OperationDevice> device;
     if (takeGuard) {
         guard.emplace(session);
         if (guard->refused())
             return false;
+        device.emplace(session);
     }
 
     const int index = session.Selected_index;
@@ -148,6 +150,7 @@ FileTreeActionResult fileTreeDoubleClick(Session &session, FileTree &tree, const
     OperationGuard guard(session);
     if (guard.refused())
         return {};
+    const OperationDevice device(session);
     BusyCursorScope busy(session);
     FileTreeActionResult result;
     auto portOpen = [&] { return session.ComPort && session.ComPort->isOpen(); };
@@ -187,6 +190,7 @@ bool delFileButton(Session &session, FileTree &tree, bool selectedIsGroup)
     OperationGuard guard(session);
     if (guard.refused())
         return false;
+    const OperationDevice device(session);
 
     const int index = session.Selected_index;
     // Taken now: the selection may move during the waits below.

@@ -17,8 +17,10 @@ LoggerButton::LoggerButton(Session &session, bool needsLink)
     m_guard.emplace(session);
     // Cleared only once the press is accepted, so a refused press cannot end the stop of
     // the operation that is running.
-    if (!m_guard->refused())
-        session.Start_flg();
+    if (m_guard->refused())
+        return;
+    session.Start_flg();
+    m_device.emplace(session);
 }
 
 } // namespace kvl

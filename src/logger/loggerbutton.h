@@ -1,9 +1,12 @@
 #pragma once
 // The start that every button talking to the logger shares: without a link the user is
 // told " Datalogger is Unconnected" and nothing is sent; while another operation runs the
-// press is refused; otherwise the stop flags of an earlier Stop are cleared.
+// press is refused; otherwise the stop flags of an earlier Stop are cleared, and the
+// operation works on a copy of the selected device's record (OperationDevice) until the
+// button's action ends.
 
 #include "app/session.h"
+#include "registry/operationdevice.h"
 
 #include <optional>
 
@@ -22,6 +25,7 @@ public:
 
 private:
     std::optional<OperationGuard> m_guard;
+    std::optional<OperationDevice> m_device;
 };
 
 } // namespace kvl

@@ -69,13 +69,18 @@ bool PROGRAM_COMMAND_WRITE(Session &session, int /*index*/, bool showMessage, co
         } else {
             if (showMessage)
                 session.message(QStringLiteral("Input Error"));
-            session.status(4, QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
+            session.errorStatus(QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
         }
         session.progress().setProgress(ProgramBar, 100);
     };
 
     try {
         for (qsizetype i = 0; i < lines.size(); ++i) {
+            // Once the line has gone no further line can be written.
+            if (lineGone(session)) {
+                outcome = false;
+                break;
+            }
             session.Buff.clear();
             Exchange e = Exchange::forKeywords(QStringLiteral("Fputs ") + path + QStringLiteral(" /a ") + lines[i],
                                                {QStringLiteral("OK"), QStringLiteral("ERROR")}, WriteGiveUpAfter,
@@ -112,7 +117,7 @@ bool PROGRAM_COMMAND_Run(Session &session, int /*index*/, bool showMessage, cons
             if (showMessage)
                 session.message(QStringLiteral("PROGRAM_COMMAND_RUN STOP Complete"));
         } else {
-            session.status(4, QStringLiteral("PROGRAM_COMMAND_RUN ERROR "));
+            session.errorStatus(QStringLiteral("PROGRAM_COMMAND_RUN ERROR "));
         }
     };
 
@@ -129,8 +134,12 @@ bool PROGRAM_COMMAND_Run(Session &session, int /*index*/, bool showMessage, cons
                 if (session.Stop_Flag) {
                     outcome = false;
                     session.status(3, QStringLiteral("PROG STOP"));
-                    session.status(4, QStringLiteral("PROGRAM_COMMAND_RUN STOP "));
+                    session.errorStatus(QStringLiteral("PROGRAM_COMMAND_RUN STOP "));
                     session.Stop_flg();
+                    break;
+                }
+                if (lineGone(session)) {
+                    outcome = false;
                     break;
                 }
                 session.Buff.clear();
@@ -155,6 +164,10 @@ bool PROGRAM_COMMAND_Run(Session &session, int /*index*/, bool showMessage, cons
                                               + QStringLiteral("[200msec]"));
                         if (!session.Buff.isEmpty())
                             break;
+                        if (lineGone(session)) {
+                            outcome = false;
+                            break;
+                        }
                     }
                     session.Buff.clear();
                 }

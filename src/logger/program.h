@@ -19,7 +19,8 @@ inline const QString ProgramFilePath = QStringLiteral("\\PROG.TXT");
 // the lines after it are still sent. At the end "PROG.TXT Input Complete" (panel 3, and a
 // message with showMessage) or "Input Error" (message) and "PROGRAM_COMMAND_WRITE ERROR "
 // (panel 4); the program bar ends at 100. An error on the line also ends as "Input Error"
-// before it goes on to the caller. True when every line was acknowledged.
+// before it goes on to the caller; once the line has gone (lineGone) no further line is
+// sent. True when every line was acknowledged.
 bool PROGRAM_COMMAND_WRITE(Session &session, int index, bool showMessage, const QStringList &lines,
                            const QString &path);
 

@@ -15,13 +15,17 @@ namespace kvl {
 // Runs body, then closes terminal mode of device `index` when closeWanted() holds, also
 // when body raises. After an error the error itself goes on; a failing close is dropped
 // then, since the first error is what the handler must report. Without a device (index
-// -1) there is no logger to address.
+// -1) there is no logger to address. An error text that body put into panel 4 is shown
+// there again after the close, so that the logger's answer to the close does not hide it.
 template <typename Body, typename CloseWanted>
 auto closingTerminalModeAfter(Session &session, int index, Body &&body, CloseWanted &&closeWanted)
 {
+    const quint64 errorsBefore = session.errorStatusCount();
     const auto close = [&] {
         if (index >= 0 && closeWanted())
             PROGRAM_COMMAND_Terminal_Mode_Close(session, index);
+        if (session.errorStatusCount() != errorsBefore)
+            session.status(4, session.lastErrorStatus());
     };
     try {
         if constexpr (std::is_void_v<decltype(body())>) {

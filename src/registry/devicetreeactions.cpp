@@ -196,8 +196,19 @@ void DeviceTreeActions::takeSlotResidentFields()
 
 // ---------------------------------------------------------------- buttons
 
+bool DeviceTreeActions::registryChangeRefused()
+{
+    if (!m_session.operationRunning())
+        return false;
+    m_session.status(4, QStringLiteral("Busy - the device list cannot change while an operation is running."));
+    return true;
+}
+
 int DeviceTreeActions::btnDeviceAddClick()
 {
+    // Refused before the stop flags are touched: the running operation keeps its stop.
+    if (registryChangeRefused())
+        return -1;
     m_session.Start_flg();
     emit setupPageRequested();
     if (m_tree.count() >= DeviceTreeModel::MaxNodes) {
@@ -219,6 +230,8 @@ int DeviceTreeActions::btnDeviceAddClick()
 
 int DeviceTreeActions::btnDeviceSubAddClick()
 {
+    if (registryChangeRefused())
+        return -1;
     m_session.Start_flg();
     emit setupPageRequested();
     if (m_tree.count() >= DeviceTreeModel::MaxNodes) {
@@ -243,6 +256,8 @@ int DeviceTreeActions::btnDeviceSubAddClick()
 
 bool DeviceTreeActions::btnDeviceDelClick()
 {
+    if (registryChangeRefused())
+        return false;
     m_session.Start_flg();
     emit setupPageRequested();
     DeviceNode *marked = m_tree.selected();
@@ -272,6 +287,12 @@ bool DeviceTreeActions::ProjectViewEdited(const QString &name)
 {
     DeviceNode *marked = m_tree.selected();
     if (!marked || name.isEmpty())
+        return false;
+    // An editor that closes with the name unchanged (it loses the focus to a message box
+    // of the running operation) asks for nothing to be refused.
+    if (m_session.operationRunning() && name == marked->text)
+        return false;
+    if (registryChangeRefused())
         return false;
     m_tree.setText(marked, name);
     m_page.setText(SetupPageModel::edtSaveFile1, name);

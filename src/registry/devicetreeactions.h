@@ -71,7 +71,8 @@ public:
 
     // --- buttons and the tree's edit ---
     // "Add": a new device as the last sibling of the marked node (top level when none).
-    // Returns its absolute index, -1 when refused.
+    // Returns its absolute index, -1 when refused (also while an operation runs; the same
+    // for "Sub Add", "Del" and renaming).
     int btnDeviceAddClick();
     // "Sub Add": a new device as the last child of the marked node; with no node marked a
     // new top-level device as "Add" makes. Returns its absolute index, -1 when refused.
@@ -83,6 +84,11 @@ public:
     bool btnApplyClick();
     // F2 may start editing: a node is marked.
     bool canRename() const { return m_tree.selected() != nullptr; }
+    // While a logger operation runs, the registry keeps its shape and names: the operation
+    // addresses its device by slot and saves under its names. "Add", "Sub Add", "Del",
+    // renaming and "Restore" ask here first; true (with a status text, as for a second
+    // logger operation) when they must do nothing. Selecting a device stays allowed.
+    bool registryChangeRefused();
     // The tree's edited event for the marked node: the device and its two data files take
     // the new name. False (the old name stays) with no node marked or an empty name.
     bool ProjectViewEdited(const QString &name);

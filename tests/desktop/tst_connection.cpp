@@ -6,6 +6,7 @@
 #include "desktop/desktophooks.h"
 #include "desktop/kvlapplication.h"
 #include "desktop/mainwindow.h"
+#include "desktop/programpage.h"
 #include "desktop/receiveview.h"
 #include "desktop/setuppage.h"
 #include "desktop/terminalpage.h"
@@ -77,6 +78,7 @@ private slots:
     void lostLinkIsShownWithoutUserAction();
     void terminalPortButtons();
     void closingWhileConnectedYesDisconnects();
+    void closingDuringAnOperationHangsUp();
     void setupPageTestOfDirectDevice();
 
 private:
@@ -257,6 +259,40 @@ void ConnectionTest::closingWhileConnectedYesDisconnects()
     QVERIFY(m_window->imgconnect->isHidden());
     for (QTimer *timer : {m_window->tmrMonitoring, m_window->tmrConnectIng})
         QVERIFY2(!timer->isActive(), qPrintable(timer->objectName()));
+}
+
+// "Close" while Prog Run waits for a reply: the run is stopped and unwinds, then the
+// window asks and, on Yes, hangs up and closes the port before it closes.
+void ConnectionTest::closingDuringAnOperationHangsUp()
+{
+    connectDevice();
+    const QByteArray channelLine = "#R011 D MV 2S;";
+    m_window->session().Views.setLines(RxView::Program, {QString::fromLatin1(channelLine), u"END"_qs});
+    m_port->script("#M01 T C", {{"Terminal mode UNCONNECTED\r\n", 200}});
+    bool closePressed = false;
+    m_clock->onDelay([&](int) {
+        if (closePressed || m_port->writeCount(channelLine) == 0)
+            return;
+        closePressed = true;
+        QTest::mouseClick(m_window->SpeedButton17, Qt::LeftButton);
+        QVERIFY(m_window->isVisible()); // the close waits for the run to end
+    });
+    m_hooks.answers << true;
+
+    m_window->tabProg->Btn_RUN->click();
+
+    QVERIFY(closePressed);
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(m_hooks.questions, QStringList{u"Do you want to disconnect?\r\n"_qs});
+    // The run's own close of terminal mode, then the hang-up: root folder, terminal mode
+    // closed, the (empty) disconnect text of a direct line, and the port closed.
+    const QList<QByteArray> sent = m_port->sentLines();
+    const qsizetype run = sent.indexOf(channelLine);
+    QCOMPARE(sent.mid(run), (QList<QByteArray>{channelLine, "#M01 T C", "CD \\", "#M01 T C", ""}));
+    QVERIFY(!m_port->isOpen());
+    QVERIFY(!m_window->session().Connect_flg);
+    QCOMPARE(m_hooks.messages,
+             (QStringList{u"PROGRAM_COMMAND_RUN STOP Complete"_qs, u"Logger is Disconnected"_qs}));
 }
 
 void ConnectionTest::setupPageTestOfDirectDevice()

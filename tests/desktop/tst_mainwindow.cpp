@@ -283,7 +283,8 @@ void MainWindowTest::closingStopsAWaitingOperation()
         stoppedInWait = w->session().delay_stop_flg;
     }
     QVERIFY(stoppedInWait);
-    QVERIFY(!w->isVisible());
+    // The close goes on once the stopped operation has ended.
+    QTRY_VERIFY(!w->isVisible());
 }
 
 void MainWindowTest::receiveViewsByNumber_data()

@@ -34,13 +34,14 @@ struct PageRig : TestRig {
         page.resize(1000, 500);
         page.show();
     }
-    // Types the lines into the program memo as the user would, Enter between them.
-    void type(const QStringList &lines)
+    // Types the text into the program memo as the user would, Enter for each "\n".
+    void type(const QString &text)
     {
-        for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QStringList parts = text.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
             if (i > 0)
                 QTest::keyClick(page.Memo_RX_PROG, Qt::Key_Return);
-            QTest::keyClicks(page.Memo_RX_PROG, lines[i]);
+            QTest::keyClicks(page.Memo_RX_PROG, parts[i]);
         }
     }
 };
@@ -52,31 +53,51 @@ const QStringList Program{QStringLiteral("#R011 D MV 2S;"), QStringLiteral("INT 
 class ProgramPageTest : public QObject {
     Q_OBJECT
 private slots:
+    void progSendSendsTheTypedMemo_data();
     void progSendSendsTheTypedMemo();
     void memoFollowsTheCoreAndClearEmptiesIt();
 };
 
+// The lines sent are the memo's lines as the console counts a program file's: Enter after
+// the last line adds no empty line, an empty line inside the program is sent.
+void ProgramPageTest::progSendSendsTheTypedMemo_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString typed = Program.join(QLatin1Char('\n'));
+    QTest::newRow("no Enter after END") << typed << Program;
+    QTest::newRow("Enter after END") << typed + u'\n' << Program;
+    QTest::newRow("empty line inside") << Program[0] + QStringLiteral("\n\n") + Program.mid(1).join(u'\n') + u'\n'
+                                       << QStringList{Program[0], QString(), Program[1], Program[2]};
+}
+
 void ProgramPageTest::progSendSendsTheTypedMemo()
 {
+    QFETCH(QString, typed);
+    QFETCH(QStringList, lines);
     PageRig rig;
     rig.port.script("FCreate \\PROG.TXT", {{"Created\r\n", 50}});
     rig.port.script("dir", {{"PROG.TXT(0)\r\n", 50}});
     rig.port.script("mode /t", {{"FULL\r\n", 50}});
-    for (const QString &line : Program)
-        rig.port.script("Fputs \\PROG.TXT /a " + line.toLatin1(), {{"OK\r\n", 150}});
+    QList<QByteArray> expected;
+    for (const QString &line : lines) {
+        expected << "Fputs \\PROG.TXT /a " + line.toLatin1();
+        rig.port.script(expected.last(), {{"OK\r\n", 150}});
+    }
 
-    rig.type(Program);
+    rig.type(typed);
     rig.page.Btn_PROGWRITE->click();
 
     QList<QByteArray> fputs;
     for (const QByteArray &line : rig.port.sentLines())
         if (line.startsWith("Fputs "))
             fputs << line;
-    QCOMPARE(fputs, QList<QByteArray>({"Fputs \\PROG.TXT /a #R011 D MV 2S;", "Fputs \\PROG.TXT /a INT 60M;",
-                                       "Fputs \\PROG.TXT /a END"}));
+    QCOMPARE(fputs, expected);
     QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral("PROG.TXT Input Complete")});
-    QCOMPARE(rig.page.Memo_RX_Buff->lines(), QStringList(3, QStringLiteral("OK")));
-    QCOMPARE(rig.page.Memo_RX_PROG->lines(), Program);
+    QCOMPARE(rig.page.Memo_RX_Buff->lines(), QStringList(lines.size(), QStringLiteral("OK")));
+    // "Save to PC" writes these lines too.
+    QCOMPARE(rig.session.Views.lines(RxView::Program), lines);
 }
 
 // A program put into the core (as the wizard's "Done" does) shows in the memo; the user's

@@ -80,17 +80,22 @@ void ExchangeTest::waitEnds_data()
     QTest::addColumn<qint64>("replyLatency"); // -1: silence
     QTest::addColumn<QString>("doneKeyword");
     QTest::addColumn<int>("stopAtDelay");     // the Stop pressed during this wait; 0 never
+    QTest::addColumn<int>("lossAtDelay");     // the line vanishes during this wait; 0 never
     QTest::addColumn<int>("polls");
     QTest::addColumn<bool>("result");
 
     // The result test is "OK" throughout; the done test differs so the two can be told apart.
-    QTest::newRow("reply ends the wait") << qint64(350) << QStringLiteral("OK") << 0 << 4 << true;
+    QTest::newRow("reply ends the wait") << qint64(350) << QStringLiteral("OK") << 0 << 0 << 4 << true;
     QTest::newRow("reply in the last poll counts after a give-up")
-        << qint64(5050) << QStringLiteral("END") << 0 << 51 << true;
-    QTest::newRow("reply too late") << qint64(5150) << QStringLiteral("END") << 0 << 51 << false;
+        << qint64(5050) << QStringLiteral("END") << 0 << 0 << 51 << true;
+    QTest::newRow("reply too late") << qint64(5150) << QStringLiteral("END") << 0 << 0 << 51 << false;
     QTest::newRow("stop ends at the next poll, result still tested")
-        << qint64(250) << QStringLiteral("END") << 7 << 7 << true;
-    QTest::newRow("stop without a reply") << qint64(-1) << QStringLiteral("OK") << 3 << 3 << false;
+        << qint64(250) << QStringLiteral("END") << 7 << 0 << 7 << true;
+    QTest::newRow("stop without a reply") << qint64(-1) << QStringLiteral("OK") << 3 << 0 << 3 << false;
+    QTest::newRow("line gone: the wait ends at that poll as a failure")
+        << qint64(-1) << QStringLiteral("OK") << 0 << 3 << 3 << false;
+    QTest::newRow("line gone: a failure whatever the last line says")
+        << qint64(150) << QStringLiteral("END") << 0 << 5 << 5 << false;
 }
 
 void ExchangeTest::waitEnds()
@@ -98,6 +103,7 @@ void ExchangeTest::waitEnds()
     QFETCH(qint64, replyLatency);
     QFETCH(QString, doneKeyword);
     QFETCH(int, stopAtDelay);
+    QFETCH(int, lossAtDelay);
     QFETCH(int, polls);
     QFETCH(bool, result);
 
@@ -108,13 +114,17 @@ void ExchangeTest::waitEnds()
     rig.clock.onDelay([&](int n) {
         if (n == stopAtDelay)
             rig.session.Stop_flg(); // a Stop click handled during the wait
+        if (n == lossAtDelay)
+            rig.port.close();       // the port closes itself when its line goes
     });
     Exchange e = Exchange::forKeywords(QString::fromLatin1(Command), {doneKeyword}, 50);
     e.resultTest = keywordTest({QStringLiteral("OK")});
     QCOMPARE(runExchange(rig.session, e), result);
     QCOMPARE(rig.session.Time_Out, polls);
+    QCOMPARE(rig.clock.delayCount(), polls);
     if (stopAtDelay > 0)
         QCOMPARE(rig.clock.tickMs(), qint64(stopAtDelay - 1) * 100); // the stopped wait took no time
+    QCOMPARE(rig.port.writeCount(Command), 1);
 }
 
 void ExchangeTest::onlyLastCompletedLineIsSeen()

@@ -3,6 +3,7 @@
 // the port search, and the status texts of ComPortOpen and ComPortClose.
 
 #include "link/comportmap.h"
+#include "link/portadvice.h"
 #include "support/testrig.h"
 
 #include <QFile>
@@ -44,6 +45,7 @@ private slots:
     void comPortSearch();
     void openAndCloseTexts();
     void openFailureIsSilent();
+    void permissionAdviceNamesTheRemedy();
 };
 
 void PortSettingTest::comPortSetting_data()
@@ -198,6 +200,29 @@ void PortSettingTest::openFailureIsSilent()
     QVERIFY(!rig.port.isOpen());
     QVERIFY(rig.hooks.statusWrites.isEmpty());
     QCOMPARE(rig.clock.tickMs(), qint64(0));
+}
+
+// A port refused for lack of permission: the advice names what to do on this system.
+void PortSettingTest::permissionAdviceNamesTheRemedy()
+{
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("ttyUSB0"));
+    QFile f(device);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString advice = portPermissionAdvice(device);
+#ifdef Q_OS_WIN
+    QVERIFY2(advice.contains(u"another program"), qPrintable(advice));
+#else
+    // The device's own group, of which the user must be a member.
+    const QString group = QFileInfo(device).group();
+    QVERIFY(!group.isEmpty());
+    QVERIFY2(advice.contains(device), qPrintable(advice));
+    QVERIFY2(advice.contains(QStringLiteral("group \"%1\"").arg(group)), qPrintable(advice));
+    QVERIFY2(advice.contains(u"must be a member"), qPrintable(advice));
+    QVERIFY2(portPermissionAdvice(dir.filePath(QStringLiteral("missing"))).contains(u"\"dialout\""),
+             qPrintable(portPermissionAdvice(dir.filePath(QStringLiteral("missing")))));
+#endif
 }
 
 QTEST_GUILESS_MAIN(PortSettingTest)

@@ -135,6 +135,12 @@ void DownloadTest::standardDownloadSaves_data()
                        QStringLiteral("FSIZE \\SL01\\CR010.TXT"), QStringLiteral("fread \\SL01\\CR010.TXT"),
                        QStringLiteral("FSIZE \\SL01\\CR011.TXT"), QStringLiteral("#M01 T C")}
         << File0 << 0;
+    QTest::newRow("Last Down, second size reply not a number: the first is saved alone") << int(Last) << true
+        << QString() << QByteArray("SZ 1k\r\n")
+        << QStringList{QStringLiteral("#M01 T C"), QStringLiteral("#M01 T O"), QStringLiteral("dir"),
+                       QStringLiteral("FSIZE \\SL01\\SL010.TXT"), QStringLiteral("fread \\SL01\\SL010.TXT"),
+                       QStringLiteral("FSIZE \\SL01\\SL011.TXT"), QStringLiteral("#M01 T C")}
+        << File0 << 1;
 }
 
 // The merged lines are appended to an existing first save file and make a new second one,
@@ -184,19 +190,18 @@ void DownloadTest::failedDownloadSavesNothing_data()
     QTest::addColumn<bool>("noAnswer");
     QTest::addColumn<QByteArray>("logged");
     QTest::addColumn<int>("polls");
+    QTest::addColumn<QString>("panel4"); // how panel 4 reads at the end (its start)
 
     const QByteArray cut = QByteArray(898, 'x') + "\r\n";
     // 1000 characters announced, 900 arrive: the wait gives up when its count passes
     // 20 + 1000 x 0.02 = 40, after 41 polls of 200 ms.
     QTest::newRow("file cut short") << false << sizeReply(1000) << cut << QByteArray() << false << 1 << true
-                                    << QByteArray() << 41;
+                                    << QByteArray() << 41 << QStringLiteral("Logger no answer [dir]");
     QTest::newRow("stopped during the read") << false << sizeReply(1000) << cut << QByteArray() << true << 1
-                                             << true << QByteArray() << -1;
+                                             << true << QByteArray() << -1 << QStringLiteral("Logger no answer [dir]");
     QTest::newRow("size reply not a number") << false << QByteArray("SZ abc\r\n") << File0 << QByteArray() << false
-                                             << 0 << false << QByteArray("size reply is not a number") << 0;
-    QTest::newRow("second size reply not a number") << true << sizeReply(File0.size()) << File0
-                                                    << QByteArray("SZ 1k\r\n") << false << 1 << false
-                                                    << QByteArray("size reply is not a number") << -1;
+                                             << 0 << false << QByteArray("size reply is not a number") << 0
+                                             << QStringLiteral("fread \\SL01\\CR010.TXT - the logger's size reply");
 }
 
 // Nothing of a failed, stopped or unsized download reaches the save files.
@@ -211,6 +216,7 @@ void DownloadTest::failedDownloadSavesNothing()
     QFETCH(bool, noAnswer);
     QFETCH(QByteArray, logged);
     QFETCH(int, polls);
+    QFETCH(QString, panel4);
 
     Rig rig;
     rig.registry[0].ScheduleSet.SensorNoCheck = split;
@@ -236,6 +242,8 @@ void DownloadTest::failedDownloadSavesNothing()
     QVERIFY(!QFile::exists(rig.savePath(QStringLiteral("CR001.TXT"))));
     QVERIFY(rig.statusShown(3, QStringLiteral("PROGRAM_COMMAND_ALLDownFREAD  ERROR ")));
     QCOMPARE(rig.statusShown(4, QStringLiteral("Logger no answer [dir]")), noAnswer);
+    // The error, not the logger's answer to the closing command, is what panel 4 keeps.
+    QVERIFY2(rig.hooks.panels[4].startsWith(panel4), qPrintable(rig.hooks.panels[4]));
     QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral("Download Error")});
     if (logged.isEmpty())
         QVERIFY(rig.log().isEmpty());

@@ -1,5 +1,6 @@
 #include "app/errorlog.h"
 #include "logger/programactions.h"
+#include "logger/programtext.h"
 #include "support/testrig.h"
 
 #include <QDir>
@@ -66,6 +67,8 @@ const QString Open = QStringLiteral("#M01 T O");
 class ProgramTest : public QObject {
     Q_OBJECT
 private slots:
+    void programLinesOfText_data();
+    void programLinesOfText();
     void progSend_data();
     void progSend();
     void progRun_data();
@@ -77,6 +80,31 @@ private slots:
     void saveToPc();
     void buttonsNeedLink();
 };
+
+void ProgramTest::programLinesOfText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+    const QString a = QStringLiteral("INT 60M;");
+    const QString b = QStringLiteral("END");
+    QTest::newRow("empty text") << QString() << QStringList();
+    QTest::newRow("one line break") << QStringLiteral("\r\n") << QStringList{QString()};
+    QTest::newRow("no final break") << a + u'\n' + b << QStringList{a, b};
+    QTest::newRow("final CR LF adds no line") << a + QStringLiteral("\r\n") + b + QStringLiteral("\r\n")
+                                              << QStringList{a, b};
+    QTest::newRow("final CR adds no line") << a + u'\r' + b + u'\r' << QStringList{a, b};
+    QTest::newRow("editor paragraph separators") << a + QChar::ParagraphSeparator + b + QChar::ParagraphSeparator
+                                                 << QStringList{a, b};
+    QTest::newRow("empty lines inside stay") << a + QStringLiteral("\n\n") + b + QStringLiteral("\n\n")
+                                             << QStringList{a, QString(), b, QString()};
+}
+
+void ProgramTest::programLinesOfText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+    QCOMPARE(programLines(text), lines);
+}
 
 void ProgramTest::progSend_data()
 {
@@ -126,6 +154,8 @@ void ProgramTest::progSend()
         return;
     QCOMPARE(rig.statusShown(3, QStringLiteral("PROG.TXT Input Complete")), result);
     QCOMPARE(rig.statusShown(4, QStringLiteral("PROGRAM_COMMAND_WRITE ERROR ")), !result);
+    // The error stays readable over the logger's answer to the closing command.
+    QCOMPARE(rig.hooks.panels[4], result ? QStringLiteral("Terminal mode UNC") : QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
     QCOMPARE(rig.hooks.progress[QStringLiteral("pgbProgram")], QList<int>({0, 0, 0, 33, 67, 100}));
     QCOMPARE(rig.session.Views.lines(RxView::ProgramReply).size(), memo.size());
 }

@@ -12,6 +12,7 @@ namespace loggersim {
 struct Reply {
     QByteArray bytes;
     int delayMs = 0;
+    bool vanish = false; // the line vanishes once this piece is on it
 };
 
 // What a command line makes the simulator do: its kind for the counters, and its replies

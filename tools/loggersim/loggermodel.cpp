@@ -157,7 +157,9 @@ Answer LoggerModel::answer(const QByteArray &line)
             say(QStringLiteral("ERROR"));
         break;
     case Command::Fread:
-        if (const QByteArray *bytes = m_files.file(m.captured(1)))
+        if (const QByteArray *bytes = m_files.file(m.captured(1)); bytes && m_scenario.vanishAt >= 0)
+            a.replies.append({bytes->first(qMin(bytes->size(), qsizetype(m_scenario.vanishAt))), 0, true});
+        else if (bytes)
             a.replies.append({m_scenario.cutFileAt >= 0 ? bytes->first(qMin(bytes->size(), qsizetype(m_scenario.cutFileAt)))
                                                         : *bytes,
                               0});

@@ -17,7 +17,8 @@
 //   dir              dir             the listing, "[.]" "[..]" "[SL01]" ... "PROG.TXT(120)",
 //                                    sent at once and ending on its last entry
 //   FSIZE <path>     fsize           "SZ <bytes>"; "ERROR" for a missing file
-//   fread <path>     fread           the file's bytes as they are (cut_file_at=N: only the
+//   fread <path>     fread           the file's bytes as they are (vanish_at=N: the first N,
+//                                    then the line vanishes; cut_file_at=N: only the
 //                                    first N); "ERROR" when missing
 //   DEL <path>       del             "OK"; "ERROR" for a missing file
 //   FCreate <path>   fcreate         "OK" (an existing file is emptied)

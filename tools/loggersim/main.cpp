@@ -6,7 +6,8 @@
 // The first line on standard output is "pty: /dev/pts/N", written once the line is open
 // and (with --home/--com) ComPorts.ini names it, so a caller that has read that line can
 // open COM<N> at once. The simulator runs until SIGTERM or SIGINT, or, with --stdin-quit,
-// until its standard input closes; its command counters go to standard error at the end.
+// until its standard input closes, or until its line vanishes (SIGUSR1, or the scenario's
+// vanish_at); its command counters go to standard error at the end.
 
 #include "loggersim/demochain.h"
 #include "loggersim/demochart.h"
@@ -23,6 +24,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -30,28 +32,36 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
-void onTerminate(int)
+constexpr char QuitByte = 1;
+constexpr char VanishByte = 2;
+
+void onSignal(int signal)
 {
-    const char byte = 1;
+    const char byte = signal == SIGUSR1 ? VanishByte : QuitByte;
     [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
 }
 
 // SIGTERM and SIGINT end the event loop (and so print the counters) instead of killing
-// the process mid-write.
-bool installQuitSignals(QCoreApplication &app)
+// the process mid-write; SIGUSR1 makes the line vanish.
+bool installSignals(QCoreApplication &app, std::function<void()> vanish)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0)
         return false;
     struct sigaction sa{};
-    sa.sa_handler = onTerminate;
+    sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &sa, nullptr) != 0 || ::sigaction(SIGINT, &sa, nullptr) != 0)
+    if (::sigaction(SIGTERM, &sa, nullptr) != 0 || ::sigaction(SIGINT, &sa, nullptr) != 0
+        || ::sigaction(SIGUSR1, &sa, nullptr) != 0)
         return false;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-        char byte;
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier, vanish = std::move(vanish)] {
+        char byte = QuitByte;
         [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+        if (byte == VanishByte) {
+            vanish();
+            return;
+        }
         notifier->setEnabled(false);
         QCoreApplication::quit();
     });
@@ -147,6 +157,12 @@ int main(int argc, char *argv[])
     pty.setPace(scenario.baud);
     QObject::connect(&pty, &loggersim::PtyTransport::received, &simulator, &loggersim::Simulator::receive);
     QObject::connect(&simulator, &loggersim::Simulator::send, &pty, &loggersim::PtyTransport::write);
+    QObject::connect(&simulator, &loggersim::Simulator::vanishRequested, &pty,
+                     &loggersim::PtyTransport::vanishWhenSent);
+    QObject::connect(&pty, &loggersim::PtyTransport::vanished, &app, [] {
+        std::fprintf(stderr, "loggersim: the line vanished\n");
+        QCoreApplication::quit();
+    });
 
     if (comNumber > 0 && !loggersim::registerComPort(home, comNumber, pty.slavePath(), &error))
         return fail(error);
@@ -174,7 +190,7 @@ int main(int argc, char *argv[])
         }
     }
 
-    if (!installQuitSignals(app))
+    if (!installSignals(app, [&pty] { pty.vanishNow(); }))
         return fail(QStringLiteral("cannot install the signal handlers"));
     if (parser.isSet(stdinOpt))
         quitOnStdinEof(app);

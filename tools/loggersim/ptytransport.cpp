@@ -135,6 +135,24 @@ void PtyTransport::drain()
         return;
     }
     m_writeNotifier->setEnabled(false);
+    if (m_vanishDue) // outside the notifier's or timer's own signal, which close() deletes
+        QMetaObject::invokeMethod(this, &PtyTransport::vanishNow, Qt::QueuedConnection);
+}
+
+void PtyTransport::vanishWhenSent()
+{
+    m_vanishDue = true;
+    if (m_pending.isEmpty())
+        QMetaObject::invokeMethod(this, &PtyTransport::vanishNow, Qt::QueuedConnection);
+}
+
+void PtyTransport::vanishNow()
+{
+    if (m_master < 0)
+        return;
+    m_pending.clear();
+    close();
+    emit vanished();
 }
 
 void PtyTransport::onReadable()

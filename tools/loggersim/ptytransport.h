@@ -40,8 +40,14 @@ public:
     // The rate the next reply will be paced at; 0 for unpaced.
     int paceBitsPerSecond() const;
 
+    // The line vanishes as a pulled cable: both descriptors are closed (the program's side
+    // sees a hang-up), at once or once the queued bytes have left.
+    void vanishNow();
+    void vanishWhenSent();
+
 signals:
     void received(const QByteArray &bytes);
+    void vanished();
 
 private:
     void onReadable();
@@ -54,6 +60,7 @@ private:
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QByteArray m_pending;
+    bool m_vanishDue = false;
 
     // The running burst: bytes sent back to back since it started, at its rate.
     int m_pace = -1;

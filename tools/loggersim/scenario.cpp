@@ -83,6 +83,8 @@ const QList<KeyEntry> &keyTable()
         {"chain_data", "0 or 1", [](Scenario &s, const QString &v) { return parseFlag(v, &s.chainData); }},
         {"cut_file_at", "a number of bytes, 0 or more",
          [](Scenario &s, const QString &v) { return parseCount(v, 0, &s.cutFileAt); }},
+        {"vanish_at", "a number of bytes, 0 or more",
+         [](Scenario &s, const QString &v) { return parseCount(v, 0, &s.vanishAt); }},
         {"fputs_error_at", "a line number, 1 or more (0: never)",
          [](Scenario &s, const QString &v) { return parseCount(v, 0, &s.fputsErrorAt); }},
         {"measure_scale", "a factor, 0 or more", [](Scenario &s, const QString &v) {

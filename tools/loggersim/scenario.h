@@ -36,6 +36,10 @@ struct Scenario {
     bool chainData = false;
     // Named failure mode "cut file": fread sends only this many bytes of a file (-1: all).
     int cutFileAt = -1;
+    // Named failure mode "vanish": fread sends only this many bytes of a file, then the
+    // line vanishes as a pulled cable would: the simulator closes its side of the
+    // pseudo-terminal and ends (-1: never). SIGUSR1 makes the line vanish at any moment.
+    int vanishAt = -1;
     // Named failure mode "Fputs error": the N-th Fputs line of the run is refused with
     // ERROR and not written (0: never).
     int fputsErrorAt = 0;

@@ -43,9 +43,9 @@ void Simulator::schedule(const QList<Reply> &replies)
         const qint64 due = qMax(now, m_lastDueMs) + r.delayMs;
         m_lastDueMs = due;
         if (m_pending.isEmpty() && due <= now)
-            emit send(r.bytes);
+            emitPiece(r.bytes, r.vanish);
         else
-            m_pending.append({r.bytes, due});
+            m_pending.append({r.bytes, due, r.vanish});
     }
     if (!m_pending.isEmpty() && !m_timer.isActive())
         m_timer.start(int(qMax<qint64>(0, m_pending.first().dueMs - m_clock.elapsed())));
@@ -53,10 +53,19 @@ void Simulator::schedule(const QList<Reply> &replies)
 
 void Simulator::sendDue()
 {
-    while (!m_pending.isEmpty() && m_pending.first().dueMs <= m_clock.elapsed())
-        emit send(m_pending.takeFirst().bytes);
+    while (!m_pending.isEmpty() && m_pending.first().dueMs <= m_clock.elapsed()) {
+        const Pending piece = m_pending.takeFirst();
+        emitPiece(piece.bytes, piece.vanish);
+    }
     if (!m_pending.isEmpty())
         m_timer.start(int(qMax<qint64>(0, m_pending.first().dueMs - m_clock.elapsed())));
+}
+
+void Simulator::emitPiece(const QByteArray &bytes, bool vanish)
+{
+    emit send(bytes);
+    if (vanish)
+        emit vanishRequested();
 }
 
 QString Simulator::countsText() const

@@ -41,12 +41,16 @@ signals:
     void countsChanged();
     // Reply bytes for the line.
     void send(const QByteArray &bytes);
+    // The line is to vanish once the bytes sent so far are on it.
+    void vanishRequested();
 
 private:
     struct Pending {
         QByteArray bytes;
         qint64 dueMs;
+        bool vanish;
     };
+    void emitPiece(const QByteArray &bytes, bool vanish);
     void schedule(const QList<Reply> &replies);
     void sendDue();
 
