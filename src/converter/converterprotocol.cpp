@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "link/serialport.h"
 #include "registry/deviceregistry.h"
+#include "registry/operationdevice.h"
 
 namespace kvl {
 
@@ -22,9 +23,8 @@ const QString WriteModeError = QStringLiteral("Write mode[PW] error");
 
 QString storedLogId(const Session &session, int index)
 {
-    if (!session.DeviceInfo || index < 0 || index >= DeviceRegistry::SlotCount)
-        throw PlatformError(QStringLiteral("No device selected"));
-    return (*session.DeviceInfo)[index].DeviceSet.LogID;
+    // The running operation's copy of the device: the LogID it started with.
+    return deviceRecord(session, index).DeviceSet.LogID;
 }
 
 QString loggerDigit(const QString &logId)

@@ -6,6 +6,7 @@
 #include "link/serialport.h"
 #include "logger/clockcommands.h"
 #include "registry/deviceregistry.h"
+#include "registry/operationdevice.h"
 #include "terminal/terminalcommands.h"
 #include "terminal/terminalpagemodel.h"
 
@@ -22,7 +23,7 @@ QString selectedLogId(const Session &session)
     const int index = session.Selected_index;
     if (!session.DeviceInfo || index < 0 || index >= DeviceRegistry::SlotCount)
         return {};
-    return (*session.DeviceInfo)[index].DeviceSet.LogID;
+    return deviceRecord(session, index).DeviceSet.LogID;
 }
 
 } // namespace
