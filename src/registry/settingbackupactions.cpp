@@ -18,10 +18,9 @@ void btnSettingBackUpClick(Session &session)
 
 bool SpeedButton11Click(Session &session, DeviceTreeActions &actions)
 {
-    if (session.operationRunning()) {
-        session.status(4, QStringLiteral("Restore is not possible while a logger operation is running."));
+    // The device list keeps its shape and names while a logger operation runs.
+    if (actions.registryChangeRefused())
         return false;
-    }
     if (!session.DeviceInfo)
         throw PlatformError(QStringLiteral("No device registry"));
     const QString path = session.dialogs().openFileName(QStringLiteral("Open"),
