@@ -122,7 +122,6 @@ void SetupPage::buildSettings()
 {
     grbSetup = new QGroupBox(this);
     grbSetup->setObjectName(QStringLiteral("grbSetup"));
-    grbSetup->setMinimumWidth(SettingsMinimumWidth);
     auto *column = new QVBoxLayout(grbSetup);
     column->setSpacing(6);
 
@@ -258,6 +257,9 @@ void SetupPage::buildSettings()
     save->setColumnStretch(1, 1);
     column->addWidget(grbSaveData);
     column->addStretch(1);
+    // The box keeps a minimum width, but its layout decides it once fonts are known, so the
+    // 3DS panel beside it never squeezes the rows' captions.
+    column->addSpacerItem(new QSpacerItem(SettingsMinimumWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }
 
 void SetupPage::bindControls()
