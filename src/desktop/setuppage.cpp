@@ -399,6 +399,14 @@ void SetupPage::ComPortSearch()
     m_model.setText(C::cbbPortno, ports.value(0));
 }
 
+void SetupPage::ComPortSearchKeepingPort()
+{
+    const QString shown = m_model.text(C::cbbPortno);
+    ComPortSearch();
+    if (!shown.isEmpty())
+        m_model.setText(C::cbbPortno, shown);
+}
+
 void SetupPage::btnTestClick()
 {
     // The progress goes to pgbTest through the session's progress bars.
