@@ -403,7 +403,7 @@ void TfKVL520_Main::FormShow()
         m_session.status(1, QStringLiteral("Disconnected"));
     });
     guarded(m_session, [this] { tab3DS->layoutSensorGridHeader(); });
-    guarded(m_session, [this] { tabSetup->ComPortSearch(); });
+    guarded(m_session, [this] { tabSetup->ComPortSearchKeepingPort(); });
     guarded(m_session, [this] { loadTerminalSendLines(); });
 }
 

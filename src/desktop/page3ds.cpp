@@ -85,6 +85,8 @@ void Page3DS::buildBar()
     bar3DS->setObjectName(QStringLiteral("bar3DS"));
     barLayout = new QHBoxLayout(bar3DS);
     barLayout->setContentsMargins(0, 0, 0, 0);
+    // Tight spacing: at the default window size every caption of the bar fits in full.
+    barLayout->setSpacing(3);
     QWidget *bar = bar3DS;
 
     btnConverterInfo = makeButton(bar, barLayout, QStringLiteral("btnConverterInfo"), QStringLiteral("Conv-Info"));

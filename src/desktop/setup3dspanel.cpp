@@ -27,8 +27,8 @@ namespace kvl {
 
 namespace {
 
-constexpr int GroupListWidth = 110;
-constexpr int NumberEditWidth = 56;
+constexpr int GroupListWidth = 84;
+constexpr int NumberEditWidth = 46;
 constexpr int GridColumnWidth = 64;
 constexpr int GridHeight = 64;
 constexpr int InitTimeDropDownLines = 30;

@@ -122,7 +122,6 @@ void SetupPage::buildSettings()
 {
     grbSetup = new QGroupBox(this);
     grbSetup->setObjectName(QStringLiteral("grbSetup"));
-    grbSetup->setMinimumWidth(SettingsMinimumWidth);
     auto *column = new QVBoxLayout(grbSetup);
     column->setSpacing(6);
 
@@ -258,6 +257,9 @@ void SetupPage::buildSettings()
     save->setColumnStretch(1, 1);
     column->addWidget(grbSaveData);
     column->addStretch(1);
+    // The box keeps a minimum width, but its layout decides it once fonts are known, so the
+    // 3DS panel beside it never squeezes the rows' captions.
+    column->addSpacerItem(new QSpacerItem(SettingsMinimumWidth, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
 }
 
 void SetupPage::bindControls()
@@ -395,6 +397,14 @@ void SetupPage::ComPortSearch()
     const QStringList ports = kvl::ComPortSearch(m_session.ProgramFolder);
     m_model.setItems(C::cbbPortno, ports);
     m_model.setText(C::cbbPortno, ports.value(0));
+}
+
+void SetupPage::ComPortSearchKeepingPort()
+{
+    const QString shown = m_model.text(C::cbbPortno);
+    ComPortSearch();
+    if (!shown.isEmpty())
+        m_model.setText(C::cbbPortno, shown);
 }
 
 void SetupPage::btnTestClick()

@@ -74,6 +74,9 @@ public:
     // Fills the port list with every present port under its COM name ("No COM Port" when
     // there is none) and selects the first.
     void ComPortSearch();
+    // The port list filled at start-up: the page keeps showing the marked device's port
+    // beside its other settings, so that "Apply" does not store the list's first port.
+    void ComPortSearchKeepingPort();
 
     // Adds a panel to the column beside the settings box, below the clock.
     void addSidePanel(QWidget *panel);

@@ -203,7 +203,12 @@ CalculationOutcome Results3DSActions::Calculation3D(int index, bool onlyNewLines
 
 bool Results3DSActions::btn3DSCalClick()
 {
-    return Calculation3D(m_session.Selected_index, false).groupsInUse;
+    const bool computed = Calculation3D(m_session.Selected_index, false).groupsInUse;
+    // The computation showed each group it computed; the panel shows the current group
+    // again, so that "Apply" stores what the user sees into the group it names.
+    if (m_panel.currentGroup >= 0)
+        m_panel.GroupListSelect(m_groups[m_panel.currentGroup]);
+    return computed;
 }
 
 void Results3DSActions::SpeedButton25Click()

@@ -74,6 +74,7 @@ private slots:
     void f2RenamesTheMarkedDevice();
     void modemTypeDefaultsOnlyForTheUsersChoice_data();
     void modemTypeDefaultsOnlyForTheUsersChoice();
+    void startUpShowsTheMarkedDevicesPort();
 
 private:
     void openWindow();
@@ -263,6 +264,17 @@ int main(int argc, char *argv[])
     KvlApplication app(argc, argv);
     DeviceTreeTest test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void DeviceTreeTest::startUpShowsTheMarkedDevicesPort()
+{
+    writeRegistry(m_home->path(), {{u"Pump"_qs}, {u"Well"_qs}});
+    openWindow();
+    // The page shows the last device with its own port, also after the port list was
+    // filled, and "Apply" keeps that port.
+    QCOMPARE(text(m_window->tabSetup->cbbPortno), u"COM3"_qs);
+    QTest::mouseClick(m_window->tabSetup->btnApply, Qt::LeftButton);
+    QCOMPARE(readRegistry(m_home->path())[1].PortSet.COMPORT, 3);
 }
 
 #include "tst_devicetree.moc"

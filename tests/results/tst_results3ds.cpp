@@ -93,6 +93,7 @@ private slots:
     void typeAndUnitCouplings();
     void initialValuesFromADataFile();
     void calculationAndPeriodicPass();
+    void calculationLeavesTheCurrentGroupShown();
     void damagedGroupFileIsNeverWrittenBack();
 };
 
@@ -285,6 +286,25 @@ void Results3DSTest::calculationAndPeriodicPass()
     _3DSGroupList b;
     b.Setting3DSOpen(rig.results.groupFilePath(1));
     QCOMPARE(b[0].SensorQtn, 2);
+}
+
+void Results3DSTest::calculationLeavesTheCurrentGroupShown()
+{
+    Rig rig;
+    rig.tree.ProjectViewClick(1);
+    rig.applyGroup(1, 2, {QStringLiteral("0"), QStringLiteral("0")});
+    rig.applyGroup(0, 1, {QStringLiteral("0")});
+    writeFile(rig.dataFile(QStringLiteral("B")), "d,t,1.0,2.0\r\n");
+    QVERIFY(rig.results.btn3DSCalClick());
+
+    // Group1 is current and shown; "Apply" leaves Group2 as it was.
+    QCOMPARE(rig.panel().currentGroup, 0);
+    QCOMPARE(rig.panel().quantity, QStringLiteral("1"));
+    QVERIFY(rig.results.btn3DSApplyClick());
+    _3DSGroupList b;
+    b.Setting3DSOpen(rig.results.groupFilePath(1));
+    QCOMPARE(b[0].SensorQtn, 1);
+    QCOMPARE(b[1].SensorQtn, 2);
 }
 
 void Results3DSTest::damagedGroupFileIsNeverWrittenBack()
