@@ -80,6 +80,17 @@ TfProgWizard::TfProgWizard(Session &session, QWidget *parent) : QWidget(parent, 
     connectGuarded(Bu23tton2, &QPushButton::clicked, this, m_session, [this] { m_model.Bu23tton2Click(); });
 }
 
+QComboBox *TfProgWizard::boundCombo(QWidget *parent, ProgWizardModel::Control c, bool editable)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(ProgWizardModel::controlName(c));
+    box->setEditable(editable);
+    if (editable)
+        box->setInsertPolicy(QComboBox::NoInsert); // the model keeps the items
+    m_binder->bind(c, box);
+    return box;
+}
+
 QWidget *TfProgWizard::buildChannelGroup()
 {
     auto *group = new QGroupBox(QStringLiteral("VELM3"), this);
@@ -87,15 +98,7 @@ QWidget *TfProgWizard::buildChannelGroup()
     m_binder->bind(M::grbVELM, group);
     auto *grid = new QGridLayout(group);
 
-    const auto combo = [&](M::Control c, bool editable) {
-        auto *box = new QComboBox(group);
-        box->setObjectName(M::controlName(c));
-        box->setEditable(editable);
-        if (editable)
-            box->setInsertPolicy(QComboBox::NoInsert);
-        m_binder->bind(c, box);
-        return box;
-    };
+    const auto combo = [&](M::Control c, bool editable) { return boundCombo(group, c, editable); };
     const auto check = [&](M::Control c, const QString &caption) {
         auto *box = new QCheckBox(caption, group);
         box->setObjectName(M::controlName(c));
@@ -172,15 +175,7 @@ QWidget *TfProgWizard::buildQbnCanGroup()
     m_binder->bind(M::gbbQBNCAN, group);
     auto *grid = new QGridLayout(group);
 
-    const auto combo = [&](M::Control c, bool editable) {
-        auto *box = new QComboBox(group);
-        box->setObjectName(M::controlName(c));
-        box->setEditable(editable);
-        if (editable)
-            box->setInsertPolicy(QComboBox::NoInsert);
-        m_binder->bind(c, box);
-        return box;
-    };
+    const auto combo = [&](M::Control c, bool editable) { return boundCombo(group, c, editable); };
     const auto button = [&](M::Control c, QAbstractButton *b) {
         b->setObjectName(M::controlName(c));
         if (auto *radio = qobject_cast<QRadioButton *>(b))

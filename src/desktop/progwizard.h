@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -39,6 +40,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // A combo box for a model control, named and bound to it.
+    QComboBox *boundCombo(QWidget *parent, ProgWizardModel::Control c, bool editable);
     QWidget *buildChannelGroup();
     QWidget *buildQbnCanGroup();
     void memoEdited();
