@@ -108,6 +108,8 @@ bool ScheduleMaster::EXETimedFetch(int index)
     if (!m_program.isEmpty())
         ExecNewProcess(m_program, {QStringLiteral("--home"), m_session.ProgramFolder});
     const QString server = timedFetchServerName(m_session.ProgramFolder);
+    if (server.isEmpty())
+        return false; // no private folder for the socket: the companion cannot listen either
     QLocalSocket socket;
     // A count of its own: an operation that waits meanwhile keeps its Time_Out.
     int polls = 0;

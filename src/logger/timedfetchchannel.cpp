@@ -4,8 +4,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QtEndian>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kvl {
 
@@ -27,13 +35,68 @@ QString timedFetchProgram(const QString &folder)
     return QDir(folder).filePath(name);
 }
 
-QString timedFetchServerName(const QString &programFolder)
+#ifndef Q_OS_WIN
+namespace {
+
+// A folder, not a link, that belongs to this user and that nobody else may enter or write;
+// created so when it is missing.
+bool privateFolder(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+} // namespace
+#endif
+
+QString timedFetchRuntimeFolder()
+{
+#ifdef Q_OS_WIN
+    // The user's own local application folder.
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+#else
+    // The session's runtime folder when it is private, else a private folder of this user's
+    // own in the temporary folder; nothing when another user holds that name.
+    const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!session.isEmpty() && QDir::isAbsolutePath(session) && privateFolder(session))
+        return QDir::cleanPath(session);
+    const QString own = QDir(QDir::tempPath()).filePath(QStringLiteral("kvl520-runtime-%1").arg(::geteuid()));
+    return privateFolder(own) ? own : QString();
+#endif
+}
+
+namespace {
+
+QString baseName(const QString &programFolder)
 {
     QString path = QFileInfo(programFolder).canonicalFilePath();
     if (path.isEmpty())
         path = QDir::cleanPath(QDir(programFolder).absolutePath());
     const QByteArray hash = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex();
     return QStringLiteral("TfTimedFetch-") + QString::fromLatin1(hash.left(ServerHashDigits));
+}
+
+} // namespace
+
+QString timedFetchServerName(const QString &programFolder)
+{
+#ifdef Q_OS_WIN
+    return baseName(programFolder);
+#else
+    const QString folder = timedFetchRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(baseName(programFolder));
+#endif
+}
+
+QString timedFetchLockPath(const QString &programFolder)
+{
+    const QString folder = timedFetchRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(baseName(programFolder) + QStringLiteral(".lock"));
 }
 
 QByteArray timedFetchMessage(int index)

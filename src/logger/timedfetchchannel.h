@@ -17,9 +17,24 @@ namespace kvl {
 // The companion's executable in `folder`: "pTimedFetch" ("pTimedFetch.exe" on Windows).
 QString timedFetchProgram(const QString &folder);
 
-// "TfTimedFetch-" + the first 12 hexadecimal digits of the SHA-1 of the program folder's
-// canonical path (UTF-8); a folder that does not exist yet is taken as its clean absolute path.
+// The folder that holds the companion's lock and socket: the user's runtime folder, which
+// only the user can write, so that no other user of the computer can plant a lock or a
+// socket under the names below and block or impersonate the companion. When the
+// session's runtime folder is not private (another user's, or open to others), a private
+// folder of the user's own in the temporary folder is taken instead; when another user
+// holds that name too there is none, and the companion does not start (it says why) and
+// the schedule does not hand over.
+QString timedFetchRuntimeFolder();
+
+// The local socket: "TfTimedFetch-" + the first 12 hexadecimal digits of the SHA-1 of the
+// program folder's canonical path (UTF-8; a folder that does not exist yet is taken as its
+// clean absolute path), as a path in timedFetchRuntimeFolder() (on Windows the bare name,
+// a pipe that is already the user's own). Empty when there is no runtime folder.
 QString timedFetchServerName(const QString &programFolder);
+
+// The companion's lock file for the program folder, beside its socket; empty when there is
+// no runtime folder.
+QString timedFetchLockPath(const QString &programFolder);
 
 // The message for one device index.
 QByteArray timedFetchMessage(int index);

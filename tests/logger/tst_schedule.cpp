@@ -5,9 +5,15 @@
 #include "logger/timedfetchchannel.h"
 #include "registry/deviceregistry.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace kvl;
 
@@ -23,6 +29,10 @@ private slots:
     void messageBytes();
     void garbledMessageIsDropped();
     void serverNamePerProgramFolder();
+#ifndef Q_OS_WIN
+    void runtimeFolderOpenToOthersIsNotUsed_data();
+    void runtimeFolderOpenToOthersIsNotUsed();
+#endif
 };
 
 void ScheduleTest::dueRule_data()
@@ -147,16 +157,70 @@ void ScheduleTest::garbledMessageIsDropped()
     QCOMPARE(timedFetchIndex(QString()), -1);
 }
 
-// One name per program folder, the same however the folder is written.
+// One name per program folder, the same however the folder is written; socket and lock
+// lie in a folder only the user can write, so another user cannot plant them.
 void ScheduleTest::serverNamePerProgramFolder()
 {
     QTemporaryDir a;
     QTemporaryDir b;
     const QString name = timedFetchServerName(a.path());
-    QVERIFY2(QRegularExpression(QStringLiteral("^TfTimedFetch-[0-9a-f]{12}$")).match(name).hasMatch(), qPrintable(name));
+    QVERIFY2(QRegularExpression(QStringLiteral("TfTimedFetch-[0-9a-f]{12}$")).match(name).hasMatch(), qPrintable(name));
     QCOMPARE(timedFetchServerName(a.path() + QStringLiteral("/./")), name);
     QVERIFY(timedFetchServerName(b.path()) != name);
+#ifndef Q_OS_WIN
+    const QFileInfo folder(QFileInfo(name).absolutePath());
+    QCOMPARE(folder.absoluteFilePath(), QFileInfo(timedFetchRuntimeFolder()).absoluteFilePath());
+    QCOMPARE(folder.ownerId(), uint(::geteuid()));
+    QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QFileInfo(timedFetchLockPath(a.path())).absolutePath(), folder.absoluteFilePath());
+#endif
 }
+
+#ifndef Q_OS_WIN
+// The socket and lock never lie in a runtime folder that others may write, nor in one
+// planted for the user by somebody else: they go to a private folder of the user's own.
+void ScheduleTest::runtimeFolderOpenToOthersIsNotUsed_data()
+{
+    QTest::addColumn<QString>("session"); // XDG_RUNTIME_DIR: "" unset, "open" a folder anyone may write, "link" a link to a private folder
+    QTest::newRow("unset") << "";
+    QTest::newRow("open to others") << "open";
+    QTest::newRow("a link") << "link";
+}
+
+void ScheduleTest::runtimeFolderOpenToOthersIsNotUsed()
+{
+    QFETCH(QString, session);
+    QTemporaryDir scratch;
+    const QString open = scratch.filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkdir(open));
+    QVERIFY(QFile::setPermissions(open, QFile::Permissions(0x7777)));
+    const QString own = scratch.filePath(QStringLiteral("own"));
+    QVERIFY(QDir().mkdir(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::link(own, scratch.filePath(QStringLiteral("link"))));
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        if (saved.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", saved);
+    });
+    if (session.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.filePath(session)));
+
+    const QString name = timedFetchServerName(scratch.path());
+    QVERIFY(!name.isEmpty());
+    const QFileInfo folder(QFileInfo(name).absolutePath());
+    QVERIFY2(!name.startsWith(scratch.path()), qPrintable(name));
+    QVERIFY(folder.isDir() && !folder.isSymLink());
+    QCOMPARE(folder.ownerId(), uint(::geteuid()));
+    QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(QFileInfo(timedFetchLockPath(scratch.path())).absolutePath(), folder.absoluteFilePath());
+}
+#endif
 
 QTEST_GUILESS_MAIN(ScheduleTest)
 #include "tst_schedule.moc"

@@ -78,7 +78,13 @@ TimedFetch::~TimedFetch()
 TimedFetch::Start TimedFetch::start(const QList<int> &indexes, QString *error)
 {
     const QString name = kvl::timedFetchServerName(m_options.programFolder);
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(name + QStringLiteral(".lock")));
+    const QString lockPath = kvl::timedFetchLockPath(m_options.programFolder);
+    if (name.isEmpty() || lockPath.isEmpty()) {
+        *error = QStringLiteral("no private runtime folder for the lock and socket (the user's runtime folder "
+                                "is missing, or belongs to another user or is open to others)");
+        return Start::Failed;
+    }
+    m_lock = std::make_unique<QLockFile>(lockPath);
     // Only a lock whose holder has ended is stale, however long a download takes.
     m_lock->setStaleLockTime(0);
     const QDeadlineTimer patience(HandOverPatienceMs);
