@@ -126,6 +126,15 @@ void ProfileIni::setValue(const QString &section, const QString &key, const QStr
     m_lines.insert(at, entry);
 }
 
+void ProfileIni::removeKey(const QString &section, const QString &key)
+{
+    const int header = sectionLine(section);
+    if (header < 0)
+        return;
+    if (const int line = keyLine(header, key); line >= 0)
+        m_lines.removeAt(line);
+}
+
 QString ProfileIni::text() const
 {
     QString out;

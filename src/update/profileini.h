@@ -21,6 +21,9 @@ public:
 
     QString value(const QString &section, const QString &key, const QString &defaultValue) const;
     void setValue(const QString &section, const QString &key, const QString &value);
+    // Removes the key's line from the section (nothing when there is none).
+    void removeKey(const QString &section, const QString &key);
+    bool hasSection(const QString &section) const { return sectionLine(section) >= 0; }
 
     QString text() const;
     // Writes the whole file through a temporary file. Raises PlatformError on failure.

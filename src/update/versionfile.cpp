@@ -45,6 +45,7 @@ VersionInfo read(const QString &path)
         e.FileAddr = Scramble::unscramble(ini.value(section, QStringLiteral("FileAddr"), QString()),
                                           Scramble::FileAddressKey);
         e.sha256 = ini.value(section, sha256Key(), QString());
+        info.describesFiles = info.describesFiles || ini.hasSection(section);
     }
     return info;
 }
@@ -59,8 +60,10 @@ void write(const VersionInfo &info, const QString &path)
         ini.setValue(section, QStringLiteral("FileName"), e.FileName);
         ini.setValue(section, QStringLiteral("FileVer"), e.FileVer);
         ini.setValue(section, QStringLiteral("FileAddr"), scrambled(e.FileAddr, Scramble::FileAddressKey));
-        if (!e.sha256.isEmpty())
-            ini.setValue(section, sha256Key(), e.sha256);
+        if (e.sha256.trimmed().isEmpty())
+            ini.removeKey(section, sha256Key());
+        else
+            ini.setValue(section, sha256Key(), e.sha256.trimmed());
     }
     ini.save(path);
 }

@@ -25,6 +25,9 @@ struct VersionEntry {
 struct VersionInfo {
     QString NewVersion_Addr; // plain (unscrambled)
     std::array<VersionEntry, 3> files;
+    // The file has at least one of the sections "File1" to "File3": anything else (a web
+    // page, an error text) describes no version at all.
+    bool describesFiles = false;
 };
 
 namespace VersionFiles {
@@ -41,7 +44,8 @@ QString defaultFileName(int entry);
 VersionInfo read(const QString &path);
 
 // Writes every key into the file (other lines of an existing file stay), the addresses
-// scrambled, "FileSHA256" only where one is given. Raises PlatformError when an address is
+// scrambled, "FileSHA256" only where one is given (an empty one removes the key, so a hash
+// once published can be withdrawn). Raises PlatformError when an address is
 // longer than the scrambling handles or the file cannot be written; nothing is written then.
 void write(const VersionInfo &info, const QString &path);
 

@@ -125,6 +125,48 @@ private slots:
         QCOMPARE(none.NewVersion_Addr, QString());
     }
 
+    // A hash published once and then cleared in the maker is gone from the file, not kept.
+    void clearedHashIsRemoved()
+    {
+        QTemporaryDir dir;
+        const QString path = joinPath(dir.path(), QStringLiteral("version_new.ini"));
+        VersionInfo info;
+        info.files[0].sha256 = QStringLiteral("aaaa");
+        VersionFiles::write(info, path);
+        QCOMPARE(VersionFiles::read(path).files[0].sha256, QStringLiteral("aaaa"));
+        info.files[0].sha256 = QStringLiteral(" ");
+        VersionFiles::write(info, path);
+        QCOMPARE(VersionFiles::read(path).files[0].sha256, QString());
+        QFile raw(path);
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(!raw.readAll().contains("FileSHA256"));
+    }
+
+    // Only a text with a file section describes versions; a web page answered in its
+    // place does not, though every key then reads as its default.
+    void describesFiles_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("describes");
+        QTest::newRow("page") << QByteArray("hello") << false;
+        QTest::newRow("html") << QByteArray("<html><body>[login]</body></html>\r\n") << false;
+        QTest::newRow("address only") << QByteArray("[NewVerDownAddr]\r\nAddr=\r\n") << false;
+        QTest::newRow("one file section") << QByteArray("[file3]\r\nFileVer=2\r\n") << true;
+    }
+
+    void describesFiles()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, describes);
+        QTemporaryDir dir;
+        const QString path = joinPath(dir.path(), QStringLiteral("v.ini"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QCOMPARE(VersionFiles::read(path).describesFiles, describes);
+    }
+
     void tooLongAddressWritesNothing()
     {
         QTemporaryDir dir;
