@@ -5,6 +5,7 @@
 #include "app/session.h"
 #include "registry/settingbackupactions.h"
 #include "update/profileini.h"
+#include "update/selfpatch.h"
 #include "update/urldownload.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,9 @@ void UpdateCheck::IniNewOpen(const QString &path)
 void UpdateCheck::Timer1Timer()
 {
     m_timer.stop();
+    // Half a second after start, with the windows up: an updater waiting to see that this
+    // program starts may now drop the earlier files it kept.
+    SelfPatch::confirmStarted(m_session.ProgramFolder);
     // Nothing to look at: no address was ever configured.
     if (m_newVersionAddr.trimmed().isEmpty()) {
         m_host.closeUpdateWindow();
@@ -118,7 +122,7 @@ void UpdateCheck::Btn_DowloadClick()
         QFile::remove(target);
     m_downloading = true;
     const DownloadResult result = fetchUrlToFile(
-        m_network, m_newVersionAddr, target, true,
+        m_network, m_newVersionAddr, target, DownloadLimit::VersionFile, true,
         [this](qint64 received, qint64 total, int status, const QString &text) {
             m_host.appendLog(QStringLiteral("[ %1]: %2 - %3/%4").arg(status).arg(text).arg(received).arg(total));
             m_host.setProgress(received, total);
@@ -132,6 +136,15 @@ void UpdateCheck::Btn_DowloadClick()
         return;
     }
     IniNewOpen(target);
+    // A page answered in place of the description (a login page, a proxy's error text)
+    // describes no file: it is a failed download, not a new version.
+    if (!m_new.describesFiles) {
+        QFile::remove(target);
+        m_new = VersionInfo{};
+        m_host.appendLog(QStringLiteral("The answer is not a version description"));
+        dialogs().information(DownloadError);
+        return;
+    }
     VersionCheck();
 }
 

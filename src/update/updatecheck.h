@@ -5,8 +5,10 @@
 // device settings, starts the updater "SelfPatch" and closes the main window.
 //
 // Without an address to fetch from (no "Version.ini", or none in it) the check ends
-// quietly. A download that fails, is cut short or is cancelled shows "Download error."
-// and compares nothing, so a missing or stale "Version_new.ini" never leads to a question.
+// quietly. A download that fails, is cut short, is larger than a version description can
+// be, is cancelled or brings something that is not a version description (no file
+// section) shows "Download error." and compares nothing, so a missing, stale or foreign
+// "Version_new.ini" never leads to a question.
 
 #include "update/versionfile.h"
 

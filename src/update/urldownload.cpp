@@ -1,5 +1,6 @@
 #include "update/urldownload.h"
 
+#include <QCryptographicHash>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +15,8 @@ namespace {
 
 // A server that stops sending for this long has failed.
 constexpr int TransferTimeoutMs = 30000;
+// The reply holds at most this much before it is written out; the network waits meanwhile.
+constexpr qint64 ReadBufferBytes = 256 * 1024;
 
 bool webScheme(const QUrl &url)
 {
@@ -25,8 +28,17 @@ bool webScheme(const QUrl &url)
 
 bool isWebAddress(const QString &address) { return webScheme(QUrl(address.trimmed(), QUrl::StrictMode)); }
 
-DownloadResult fetchUrl(QNetworkAccessManager &network, const QString &address, bool bypassCache,
-                        const DownloadProgress &progress)
+QString byteCountText(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MiB").arg(bytes / (1024 * 1024));
+    if (bytes >= 1024 && bytes % 1024 == 0)
+        return QStringLiteral("%1 KiB").arg(bytes / 1024);
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+DownloadResult fetchUrlInto(QNetworkAccessManager &network, const QString &address, QIODevice &out,
+                            qint64 maxBytes, bool bypassCache, const DownloadProgress &progress)
 {
     DownloadResult result;
     const QUrl url(address.trimmed(), QUrl::StrictMode);
@@ -49,58 +61,93 @@ DownloadResult fetchUrl(QNetworkAccessManager &network, const QString &address, 
     }
 
     QPointer<QNetworkReply> reply = network.get(request);
-    bool cancelled = false;
+    reply->setReadBufferSize(ReadBufferBytes);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QString stopped; // why the download was stopped here, if it was
     QEventLoop loop;
+    const auto stop = [&](QNetworkReply *r, const QString &why) {
+        if (stopped.isEmpty())
+            stopped = why;
+        r->abort();
+    };
+    const QString tooLarge = QStringLiteral("The download is larger than the limit of %1").arg(byteCountText(maxBytes));
     QObject::connect(reply, &QNetworkReply::redirected, reply, [&, r = reply.data()](const QUrl &to) {
         if (webScheme(to) && !(url.scheme() == u"https" && to.scheme() == u"http"))
             emit r->redirectAllowed();
         else
-            r->abort();
+            stop(r, QStringLiteral("Redirected to an address that is not allowed: %1").arg(to.toString()));
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, r = reply.data()] {
+        const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > maxBytes)
+            stop(r, tooLarge);
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, r = reply.data()] {
+        if (!stopped.isEmpty())
+            return;
+        const QByteArray chunk = r->readAll();
+        if (result.size + chunk.size() > maxBytes) {
+            stop(r, tooLarge);
+            return;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            stop(r, QStringLiteral("Cannot write the download: %1").arg(out.errorString()));
+            return;
+        }
+        hash.addData(chunk);
+        result.size += chunk.size();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
                      [&, r = reply.data()](qint64 received, qint64 total) {
-                         if (progress && !progress(received, qMax<qint64>(total, 0), DownloadStatus::Downloading, address)) {
-                             cancelled = true;
-                             r->abort();
-                         }
+                         if (stopped.isEmpty() && progress
+                             && !progress(received, qMax<qint64>(total, 0), DownloadStatus::Downloading, address))
+                             stop(r, QStringLiteral("Cancelled"));
                      });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
+    if (stopped.isEmpty() && reply->bytesAvailable() > 0)
+        emit reply->readyRead(); // what came with the end
 
-    result.data = reply->readAll();
     const int httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (cancelled)
-        result.error = QStringLiteral("Cancelled");
+    if (!stopped.isEmpty())
+        result.error = stopped;
     else if (reply->error() != QNetworkReply::NoError)
         result.error = reply->errorString();
     else if (httpStatus != 200)
         result.error = QStringLiteral("The server answered %1").arg(httpStatus);
-    else if (announced.isValid() && announced.toLongLong() != result.data.size())
+    else if (announced.isValid() && announced.toLongLong() != result.size)
         result.error = QStringLiteral("The download was cut short (%1 of %2 bytes)")
-                           .arg(result.data.size())
+                           .arg(result.size)
                            .arg(announced.toLongLong());
-    else if (result.data.isEmpty())
+    else if (result.size == 0)
         result.error = QStringLiteral("The download is empty");
     else
         result.ok = true;
     reply->deleteLater();
-    if (!result.ok)
-        result.data.clear();
+    if (result.ok)
+        result.sha256 = hash.result().toHex();
     if (progress && result.ok)
-        progress(result.data.size(), result.data.size(), DownloadStatus::Finished, address);
+        progress(result.size, result.size, DownloadStatus::Finished, address);
     return result;
 }
 
 DownloadResult fetchUrlToFile(QNetworkAccessManager &network, const QString &address, const QString &target,
-                              bool bypassCache, const DownloadProgress &progress)
+                              qint64 maxBytes, bool bypassCache, const DownloadProgress &progress)
 {
-    DownloadResult result = fetchUrl(network, address, bypassCache, progress);
-    if (!result.ok)
-        return result;
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(result.data) != result.data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        DownloadResult result;
+        result.error = QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
+        return result;
+    }
+    DownloadResult result = fetchUrlInto(network, address, file, maxBytes, bypassCache, progress);
+    if (!result.ok) {
+        file.cancelWriting();
+        return result;
+    }
+    if (!file.commit()) {
         result.ok = false;
         result.error = QStringLiteral("Cannot write \"%1\": %2").arg(target, file.errorString());
     }

@@ -43,6 +43,10 @@ void LocalHttpServer::answer(QTcpSocket *socket)
         head = "HTTP/1.1 404 Not Found\r\n";
     } else if (it->mode == Mode::RedirectTo) {
         head = "HTTP/1.1 302 Found\r\nLocation: " + it->body + "\r\n";
+    } else if (it->mode == Mode::Endless) {
+        socket->write("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        sendEndlessly(socket, it->body.isEmpty() ? QByteArray("x") : it->body);
+        return;
     } else {
         head = "HTTP/1.1 200 OK\r\n";
         body = it->body;
@@ -52,6 +56,22 @@ void LocalHttpServer::answer(QTcpSocket *socket)
         body = body.left(body.size() / 2);
     socket->write(head + body);
     socket->disconnectFromHost();
+}
+
+void LocalHttpServer::sendEndlessly(QTcpSocket *socket, const QByteArray &body)
+{
+    QByteArray block;
+    while (block.size() < 64 * 1024)
+        block += body;
+    // Keeps a little queued and tops it up as it goes out, until the client closes.
+    const auto topUp = [this, socket, block] {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * block.size()) {
+            socket->write(block);
+            endlessBytesSent += block.size();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    topUp();
 }
 
 } // namespace kvl::test

@@ -18,6 +18,7 @@ public:
         CutShort,   // announces the whole length, sends half and closes
         NotFound,   // 404
         RedirectTo, // 302 to the address in the body
+        Endless,    // 200 without a length, the body repeated until the client gives up
     };
 
     LocalHttpServer();
@@ -26,9 +27,11 @@ public:
     void serve(const QString &path, const QByteArray &body, Mode mode = Mode::Serve);
 
     QStringList requests; // the paths asked for, in order
+    qint64 endlessBytesSent = 0; // by Endless answers, all together
 
 private:
     void answer(QTcpSocket *socket);
+    void sendEndlessly(QTcpSocket *socket, const QByteArray &body);
 
     struct Resource {
         QByteArray body;

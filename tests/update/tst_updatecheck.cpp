@@ -9,6 +9,7 @@
 #include "update/updatecheck.h"
 #include "update/versionfile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -169,24 +170,34 @@ private slots:
         QVERIFY(started().startsWith("--home " + f.rig.home.path().toUtf8() + " --wait-pid "));
     }
 
-    // A download that fails compares nothing, whatever an older Version_new.ini says.
+    // A download that fails compares nothing, whatever an older Version_new.ini says;
+    // whatever the address answers, the check ends with "Download error.".
     void failedDownloadAsksNothing_data()
     {
         QTest::addColumn<int>("mode");
+        QTest::addColumn<QByteArray>("body"); // empty: a version file with a newer File1
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("not found") << int(LocalHttpServer::Mode::NotFound) << false;
-        QTest::newRow("cut short") << int(LocalHttpServer::Mode::CutShort) << false;
-        QTest::newRow("cancelled") << int(LocalHttpServer::Mode::Serve) << true;
+        using M = LocalHttpServer::Mode;
+        QTest::newRow("not found") << int(M::NotFound) << QByteArray() << false;
+        QTest::newRow("cut short") << int(M::CutShort) << QByteArray() << false;
+        QTest::newRow("cancelled") << int(M::Serve) << QByteArray() << true;
+        QTest::newRow("a page, not a version file") << int(M::Serve) << QByteArray("hello") << false;
+        QTest::newRow("endless body") << int(M::Endless) << QByteArray("[File1]\r\n") << false;
+        QTest::newRow("larger than a version file")
+            << int(M::Serve) << QByteArray("[File1]\r\nFileVer=9\r\n") + QByteArray(64 * 1024, ';') << false;
     }
 
     void failedDownloadAsksNothing()
     {
         QFETCH(int, mode);
+        QFETCH(QByteArray, body);
         QFETCH(bool, cancel);
         Fixture f;
         f.installed({QStringLiteral("1.8.0"), QStringLiteral("1.4.0"), QStringLiteral("2.0")});
         f.publish(Names, {QStringLiteral("1.8.1"), QStringLiteral("1.4.0"), QStringLiteral("2.0")},
                   LocalHttpServer::Mode(mode));
+        if (!body.isEmpty())
+            f.server.serve(QStringLiteral("/Version_new.txt"), body, LocalHttpServer::Mode(mode));
         // A stale description from an earlier run, which would ask.
         VersionFiles::write(versions(QString(), Names, {QStringLiteral("0.1"), QString(), QString()}),
                             f.file(VersionFiles::newFileName()));
@@ -201,6 +212,10 @@ private slots:
         QCOMPARE(f.rig.hooks.messages, QStringList{QStringLiteral("Download error.")});
         QVERIFY(!QFile::exists(f.file(VersionFiles::newFileName())));
         QCOMPARE(f.host.windowClosed, 0); // stays open for a retry
+        QCOMPARE(QDir(f.rig.home.path()).entryList({QStringLiteral("*.ini*")}, QDir::Files | QDir::Hidden),
+                 QStringList{VersionFiles::oldFileName()}); // no temporary file left behind
+        // An endless answer is given up soon after the limit, not read on and on.
+        QVERIFY(f.server.endlessBytesSent < 64 * 1024 * 1024);
     }
 
     void endsQuietlyWithoutAnAddress()
