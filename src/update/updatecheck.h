@@ -51,6 +51,7 @@ public:
 
     void FormCreate(); // starts the one-shot check timer
     void FormShow();   // removes a left-over "SelfRenew.exe", reads "Version.ini"
+    // Tells an updater that waits for this program's window that it is up, then checks.
     void Timer1Timer();
     void Btn_DowloadClick();
     void Btn_CancelClick() { m_cancel = true; }

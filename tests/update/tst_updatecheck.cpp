@@ -6,6 +6,7 @@
 #include "registry/settingbackup.h"
 #include "support/localhttpserver.h"
 #include "support/testrig.h"
+#include "update/selfpatch.h"
 #include "update/updatecheck.h"
 #include "update/versionfile.h"
 
@@ -218,10 +219,15 @@ private slots:
         QVERIFY(f.server.endlessBytesSent < 64 * 1024 * 1024);
     }
 
+    // Also tells an updater that waits for this program's window that it is up.
     void endsQuietlyWithoutAnAddress()
     {
         Fixture f; // no Version.ini
+        QFile marker(f.file(SelfPatch::startedMarker()));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
         f.start();
+        QVERIFY(!QFile::exists(f.file(SelfPatch::startedMarker())));
         QCOMPARE(f.server.requests, QStringList{});
         QCOMPARE(f.rig.hooks.messages, QStringList{});
         QCOMPARE(f.host.windowClosed, 1);

@@ -3,6 +3,10 @@
 // published version differs (see update/selfpatch.h), and starts the program again. What
 // it does is printed and appended to "SelfPatch.log" in the program folder, since nobody
 // watches a detached updater's output.
+//
+// Whatever happens, a program that starts is left behind and started once: the new one
+// when it shows its window, else the earlier files are put back and the earlier program is
+// started. The updater never starts itself, so no update can chain restarts.
 
 #include "app/programfolder.h"
 #include "update/selfpatch.h"
@@ -11,35 +15,98 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
 #include <cstdio>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#endif
+#include <exception>
+#include <functional>
 
 namespace {
 
-// The program being replaced gets this long to close its window and end.
-constexpr int WaitForProgramMs = 20000;
+// The program being replaced may take this long to close its window and end (saving its
+// settings, finishing a download); the reason for the wait is logged meanwhile.
+constexpr int WaitForProgramMs = 180000;
+constexpr int WaitReportEveryMs = 20000;
+// A new program has this long to show its window.
+constexpr int WaitForWindowMs = 60000;
 
-bool processRunning(qint64 pid)
+int update(const QString &folder, qint64 pid, bool restart, const std::function<void(const QString &)> &log)
 {
-#ifdef Q_OS_WIN
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
-    if (!process)
-        return false;
-    const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return running;
-#else
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#endif
+    if (pid > 0 && kvl::SelfPatch::processRunning(pid)) {
+        log(QStringLiteral("Waiting for the program (process %1) to end before replacing files").arg(pid));
+        QElapsedTimer waited;
+        waited.start();
+        QDeadlineTimer deadline(WaitForProgramMs);
+        qint64 reported = 0;
+        while (kvl::SelfPatch::processRunning(pid) && !deadline.hasExpired()) {
+            QThread::msleep(100);
+            if (waited.elapsed() - reported >= WaitReportEveryMs) {
+                reported = waited.elapsed();
+                log(QStringLiteral("The program (process %1) is still running after %2 s; waiting up to %3 s")
+                        .arg(pid)
+                        .arg(reported / 1000)
+                        .arg(WaitForProgramMs / 1000));
+            }
+        }
+        if (kvl::SelfPatch::processRunning(pid)) {
+            // It is still there and still the installed program: nothing to start.
+            log(QStringLiteral("The program (process %1) is still running after %2 s: nothing replaced, "
+                               "the installed program is left as it is")
+                    .arg(pid)
+                    .arg(WaitForProgramMs / 1000));
+            return 1;
+        }
+    }
+
+    kvl::SelfPatch patch(folder, log);
+    const kvl::SelfPatch::Outcome outcome = patch.run();
+    using Outcome = kvl::SelfPatch::Outcome;
+    switch (outcome) {
+    case Outcome::UpToDate:
+        log(QStringLiteral("Nothing to replace"));
+        break;
+    case Outcome::NotApplied:
+        log(QStringLiteral("Update not applied; the program folder is as it was"));
+        break;
+    case Outcome::Damaged:
+        log(QStringLiteral("Update failed and not every earlier file could be put back (see above)"));
+        break;
+    case Outcome::Updated:
+        break;
+    }
+    if (outcome != Outcome::Updated) {
+        if (restart)
+            patch.startProgram();
+        return outcome == Outcome::UpToDate ? 0 : 1;
+    }
+    if (!restart) {
+        log(QStringLiteral("Update complete; the earlier files are kept as .old"));
+        return 0;
+    }
+    switch (patch.startAndConfirm(WaitForWindowMs)) {
+    case kvl::SelfPatch::Start::Confirmed:
+        patch.removeKeptFiles();
+        log(QStringLiteral("Update complete"));
+        return 0;
+    case kvl::SelfPatch::Start::StillRunning:
+        log(QStringLiteral("Update complete; the new program runs but has not reported its window within %1 s, "
+                           "so the earlier files are kept as .old")
+                .arg(WaitForWindowMs / 1000));
+        return 0;
+    case kvl::SelfPatch::Start::Failed:
+        break;
+    }
+    if (patch.putBack()) {
+        log(QStringLiteral("Update not applied: the new program did not start; the earlier files are put back"));
+        patch.startProgram();
+    } else {
+        log(QStringLiteral("Update failed: the new program did not start and not every earlier file could be put "
+                           "back (see above)"));
+        patch.startProgram();
+    }
+    return 1;
 }
 
 } // namespace
@@ -71,22 +138,13 @@ int main(int argc, char *argv[])
             file.write((QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + text
                         + QStringLiteral("\r\n")).toUtf8());
     };
-
-    if (options.isSet(waitPid)) {
-        const qint64 pid = options.value(waitPid).toLongLong();
-        QDeadlineTimer deadline(WaitForProgramMs);
-        while (pid > 0 && processRunning(pid) && !deadline.hasExpired())
-            QThread::msleep(100);
-        if (pid > 0 && processRunning(pid)) {
-            log(QStringLiteral("The program (process %1) is still running: nothing replaced").arg(pid));
-            return 1;
-        }
+    try {
+        return update(folder, options.isSet(waitPid) ? options.value(waitPid).toLongLong() : 0,
+                      !options.isSet(noRestart), log);
+    } catch (const std::exception &e) {
+        log(QStringLiteral("Stopped by an unexpected error: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        log(QStringLiteral("Stopped by an unexpected error"));
     }
-
-    kvl::SelfPatch patch(folder, log);
-    const bool updated = patch.run();
-    log(updated ? QStringLiteral("Update complete") : QStringLiteral("Update not applied; the program folder is as it was"));
-    if (!options.isSet(noRestart) && patch.restartProgram())
-        patch.removeKeptFiles();
-    return updated ? 0 : 1;
+    return 2;
 }
