@@ -147,6 +147,7 @@ SelfPatch::Outcome SelfPatch::run()
     } catch (...) {
         say(QStringLiteral("Stopped by an unexpected error"));
     }
+    discard(m_fetched);
     return putBack() ? Outcome::NotApplied : Outcome::Damaged;
 }
 
@@ -218,7 +219,7 @@ SelfPatch::Outcome SelfPatch::runUnguarded()
         QFile::remove(newPath);
         return Outcome::UpToDate;
     }
-    QList<Fetched> fetched;
+    QList<Fetched> &fetched = m_fetched;
     if (!fetchAll(wanted, fetched)) {
         discard(fetched);
         return Outcome::NotApplied;
@@ -331,6 +332,11 @@ bool SelfPatch::installDescription(const QString &newPath, const QString &oldPat
     }
     const QByteArray bytes = source.readAll();
     source.close();
+    if (QFileInfo(oldPath).isSymLink()) {
+        say(QStringLiteral("Cannot update %1: it is a link, not a file of the program folder")
+                .arg(VersionFiles::oldFileName()));
+        return false;
+    }
     QSaveFile target(oldPath);
     if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
         say(QStringLiteral("Cannot update %1: %2").arg(VersionFiles::oldFileName(), target.errorString()));

@@ -90,6 +90,7 @@ private:
     QString m_folder;
     std::function<void(const QString &)> m_log;
     QNetworkAccessManager m_network;
+    QList<Fetched> m_fetched; // downloads not yet in place
     QStringList m_replaced;
     QStringList m_added; // replaced names that were not there before
     bool m_putBackFailed = false;

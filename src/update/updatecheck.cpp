@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkInformation>
 #include <QProcess>
 
@@ -117,8 +118,9 @@ void UpdateCheck::Btn_DowloadClick()
     m_host.clearLog();
     m_cancel = false;
     const QString target = programFile(VersionFiles::newFileName());
-    // A copy left from an earlier run describes nothing that was fetched now.
-    if (QFile::exists(target))
+    // A copy left from an earlier run describes nothing that was fetched now; a link in its
+    // place would have the download written wherever it points.
+    if (QFileInfo(target).isSymLink() || QFileInfo::exists(target))
         QFile::remove(target);
     m_downloading = true;
     const DownloadResult result = fetchUrlToFile(

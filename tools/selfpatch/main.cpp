@@ -146,5 +146,11 @@ int main(int argc, char *argv[])
     } catch (...) {
         log(QStringLiteral("Stopped by an unexpected error"));
     }
+    // Whatever stopped the update, the user gets a program back.
+    try {
+        if (!options.isSet(noRestart))
+            kvl::SelfPatch(folder, log).startProgram();
+    } catch (...) {
+    }
     return 2;
 }
