@@ -216,6 +216,9 @@ SelfPatch::Outcome SelfPatch::runUnguarded()
         return Outcome::NotApplied;
     if (wanted.isEmpty()) {
         say(QStringLiteral("Every file is up to date"));
+        // The description may still carry news, such as a new address to look at.
+        if (!installDescription(newPath, oldPath))
+            return Outcome::NotApplied;
         QFile::remove(newPath);
         return Outcome::UpToDate;
     }
