@@ -54,8 +54,8 @@ Outcome monitor(CliSession &cli, const QStringList &args)
     const QTime time = args.isEmpty() ? cli.session.clock().now().time() : timeOfDay(args[0]);
     MonitorPass pass(cli.session, cli.results3DS);
     const MonitorReport report = pass.run(time);
-    if (!report.lockProblem.isEmpty())
-        cli.note(QStringLiteral("monitor: ") + report.lockProblem);
+    if (!report.problem.isEmpty())
+        cli.note(QStringLiteral("monitor: ") + report.problem);
     for (const MonitorDeviceReport &device : report.devices)
         cli.out.line(device.summaryLine());
     const int status = report.exitStatus();

@@ -1,6 +1,7 @@
 #include "monitoring/monitorpass.h"
 
 #include "app/errorlog.h"
+#include "app/programfolder.h"
 #include "app/session.h"
 #include "logger/schedule.h"
 #include "logger/timedfetchchannel.h"
@@ -9,6 +10,8 @@
 #include "results/results3dsactions.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -39,7 +42,7 @@ QString MonitorDeviceReport::summaryLine() const
 
 int MonitorReport::exitStatus() const
 {
-    if (!lockProblem.isEmpty())
+    if (!problem.isEmpty())
         return 1;
     const bool anyFailed = std::any_of(devices.begin(), devices.end(), [](const MonitorDeviceReport &d) { return d.failed(); });
     return anyFailed ? 1 : 0;
@@ -69,9 +72,14 @@ MonitorReport MonitorPass::run(const QTime &time)
     MonitorReport report;
     if (!m_session.DeviceInfo)
         return report;
+    if (!QFile::exists(joinPath(m_session.ProgramFolder, DeviceRegistry::fileName()))) {
+        report.problem = QStringLiteral("the program folder %1 holds no %2 (KVL520_HOME or --home names the folder)")
+                             .arg(QDir::toNativeSeparators(m_session.ProgramFolder), DeviceRegistry::fileName());
+        return report;
+    }
     ProgramFolderLock lock(m_session.ProgramFolder);
     if (!lock.tryLock()) {
-        report.lockProblem = lock.problem();
+        report.problem = lock.problem();
         return report;
     }
     const DeviceRegistry &registry = *m_session.DeviceInfo;

@@ -41,10 +41,12 @@ struct MonitorDeviceReport {
 };
 
 struct MonitorReport {
-    QString lockProblem;      // not empty: the lock was held elsewhere, nothing was done
+    // Not empty: nothing was done, because the lock was held elsewhere or the program
+    // folder holds no Setting.dat (a timer pointed at the wrong folder).
+    QString problem;
     QList<MonitorDeviceReport> devices;
 
-    // 0 when everything succeeded, 1 when the lock was refused or a download or a
+    // 0 when everything succeeded, 1 when nothing could be done or a download or a
     // computation failed.
     int exitStatus() const;
 };
