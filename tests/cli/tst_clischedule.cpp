@@ -63,7 +63,7 @@ void CliScheduleTest::timeMustBeATimeOfDay()
         for (const char *bad : {"12:05", "24:00:00", "12:60:00", "noon"}) {
             const CliRun r = runKvl520cli(m_home.path(), {QString::fromLatin1(operation), QString::fromLatin1(bad)});
             QCOMPARE(r.exitCode, 2);
-            QVERIFY2(r.err.contains(QString::fromLatin1(operation) + u" wants a time of day"), qPrintable(r.err));
+            QVERIFY2(r.err.contains(QString::fromLatin1(operation) + QStringLiteral(" wants a time of day")), qPrintable(r.err));
         }
     }
 }
