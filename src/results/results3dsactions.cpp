@@ -354,10 +354,16 @@ void Results3DSActions::tmr3DSCalTimer()
             visited = true;
             // Each device's groups are read from its file; one that cannot be read is
             // reported and passed over, and the pass goes on with the other devices.
+            // A refusal is reported once, not at every pass while it lasts.
             const CalculationOutcome outcome = Calculation3D(i, true, true);
-            if (!outcome.refused.isEmpty())
-                AppException(m_session, outcome.refused);
-            else if (outcome.groupsInUse)
+            if (!outcome.refused.isEmpty()) {
+                if (m_reportedRefusals.value(i) != outcome.refused)
+                    AppException(m_session, outcome.refused);
+                m_reportedRefusals.insert(i, outcome.refused);
+                continue;
+            }
+            m_reportedRefusals.remove(i);
+            if (outcome.groupsInUse)
                 m_session.status(4, calculationReport(outcome, dataFilePath(*d)));
         }
     } catch (...) {

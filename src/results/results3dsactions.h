@@ -117,6 +117,7 @@ private:
     QString m_groupsPath; // the group file the groups in memory were loaded from
     Setting3DSPanel m_panel;
     QHash<QString, Converted> m_converted;
+    QHash<int, QString> m_reportedRefusals; // per device slot, by the periodic pass
 };
 
 // The status text after a computation: the lines appended to which file (and how many were

@@ -361,8 +361,11 @@ void Results3DSTest::damagedGroupFileLendsNoGroups()
     QCOMPARE(readAll(rig.resultFile(QStringLiteral("A"))), QByteArray("24-05-01,12:00:00,8.7262,17.4497,8.7262\r\n"));
     QVERIFY(!QFile::exists(rig.resultFile(QStringLiteral("B"))));
     QCOMPARE(readAll(rig.dataFile(QStringLiteral("B"))), bData);
-    QVERIFY2(readAll(rig.home.filePath(QStringLiteral("LogFile.Log"))).contains("s3DS_B.dat"),
-             readAll(rig.home.filePath(QStringLiteral("LogFile.Log"))).constData());
+    const QByteArray log = readAll(rig.home.filePath(QStringLiteral("LogFile.Log")));
+    QVERIFY2(log.contains("s3DS_B.dat"), log.constData());
+    // The next passes do not log it again while it lasts.
+    rig.results.tmr3DSCalTimer();
+    QCOMPARE(readAll(rig.home.filePath(QStringLiteral("LogFile.Log"))), log);
     // The selected device's groups are none afterwards either.
     QCOMPARE(rig.results.groups()[0].SensorQtn, 0);
 }
