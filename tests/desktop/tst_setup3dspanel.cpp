@@ -2,8 +2,10 @@
 // on, the user's typing and clicks reach the core, "Apply" writes the group file, the Y
 // inputs follow the type, and "내용 지우기" empties the sensor table after asking.
 
+#include "desktop/desktophooks.h"
 #include "desktop/mainwindow.h"
 #include "desktop/page3ds.h"
+#include "desktop/receiveview.h"
 #include "converter/sensortableclear.h"
 #include "converter/sensortable.h"
 #include "desktop/sensortableclear.h"
