@@ -35,13 +35,14 @@ std::vector<ReducedPoint> reduceToColumns(const std::vector<qint64> &times, cons
     if (!any)
         return out;
     const double span = double(high - low);
+    const double scale = span > 0 ? double(columns) / span : 0.0;
     std::vector<Column> cells(static_cast<size_t>(columns), Column{});
     for (qsizetype i = 0; i < n; ++i) {
         const qint64 t = times[size_t(i)];
         const double v = values[size_t(i)];
         if (t < first || t > last || std::isnan(v))
             continue;
-        int c = span > 0 ? int(double(t - low) / span * columns) : 0;
+        int c = int(double(t - low) * scale);
         c = std::clamp(c, 0, columns - 1);
         Column &col = cells[size_t(c)];
         if (col.first < 0) {

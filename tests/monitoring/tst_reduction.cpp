@@ -77,7 +77,7 @@ private slots:
         for (size_t i = 0; i < times.size(); ++i) {
             if (std::isnan(values[i]))
                 continue;
-            const int c = qBound(0, int(double(times[i] - low) / double(high - low) * columns), columns - 1);
+            const int c = qBound(0, int(double(times[i] - low) * (double(columns) / double(high - low))), columns - 1);
             Expect &e = expected[c];
             e.least = qMin(e.least, values[i]);
             e.greatest = qMax(e.greatest, values[i]);
@@ -87,7 +87,7 @@ private slots:
         }
         std::map<int, Expect> got;
         for (const ReducedPoint &p : reduced) {
-            const int c = qBound(0, int(double(p.time - low) / double(high - low) * columns), columns - 1);
+            const int c = qBound(0, int(double(p.time - low) * (double(columns) / double(high - low))), columns - 1);
             Expect &e = got[c];
             e.least = qMin(e.least, p.value);
             e.greatest = qMax(e.greatest, p.value);
