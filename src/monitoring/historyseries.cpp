@@ -138,87 +138,114 @@ LineRange dayRange(const QDate &from, const QDate &to)
     return range;
 }
 
-HistoryData historyFromText(const QByteArray &text, const HistoryRequest &request)
-{
-    HistoryData data;
-    data.tunnel = request.tunnel;
-    const int n = qBound(0, request.quantity, 256);
-    QList<int> sensors;
-    for (int k : request.sensors) {
-        if (k >= 1 && k <= n && !sensors.contains(k))
-            sensors << k;
-    }
-    if (request.sensors.isEmpty()) {
-        for (int k = 1; k <= n; ++k)
-            sensors << k;
-    }
-    std::sort(sensors.begin(), sensors.end());
-    for (int k : sensors)
-        data.series.append(HistorySeries{k, QStringLiteral("Data") + QString::number(k), {}});
+namespace {
 
-    const LineRange range = dayRange(request.from.value_or(QDate()), request.to.value_or(QDate()));
-    const ValueFormat plain; // files are written with "." whatever the PC's settings
-    FieldSplitter splitter;
-    DateReader dates;
-    const qint64 epochDay = QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC).date().toJulianDay();
-    const AnsiCodec &codec = AnsiCodec::instance();
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-
-    std::string_view rest(text.constData(), size_t(text.size()));
-    while (!rest.empty()) {
-        const std::string_view line = nextLine(rest);
-        const std::vector<std::string_view> &fields = splitter.split(line);
-        if (fields.empty())
-            continue;
-        if (fields.size() < 2) {
-            ++data.unreadableLines;
-            continue;
+// Takes the lines of a data file one by one into the series.
+class HistoryReader {
+public:
+    explicit HistoryReader(const HistoryRequest &request) : m_request(request)
+    {
+        m_data.tunnel = request.tunnel;
+        const int n = qBound(0, request.quantity, 256);
+        QList<int> sensors;
+        for (int k : request.sensors) {
+            if (k >= 1 && k <= n && !sensors.contains(k))
+                sensors << k;
         }
-        const std::optional<QDate> date = dates.read(fields[0]);
+        if (request.sensors.isEmpty()) {
+            for (int k = 1; k <= n; ++k)
+                sensors << k;
+        }
+        std::sort(sensors.begin(), sensors.end());
+        for (int k : sensors)
+            m_data.series.append(HistorySeries{k, QStringLiteral("Data") + QString::number(k), {}});
+        m_range = dayRange(request.from.value_or(QDate()), request.to.value_or(QDate()));
+    }
+
+    void add(std::string_view line)
+    {
+        constexpr double none = std::numeric_limits<double>::quiet_NaN();
+        const std::vector<std::string_view> &fields = m_splitter.split(line);
+        if (fields.empty())
+            return;
+        if (fields.size() < 2) {
+            ++m_data.unreadableLines;
+            return;
+        }
+        const std::optional<QDate> date = m_dates.read(fields[0]);
         const std::optional<int> seconds = secondsOfDay(fields[1]);
         if (!date || !date->isValid() || !seconds) {
-            ++data.unreadableLines;
-            continue;
+            ++m_data.unreadableLines;
+            return;
         }
-        const qint64 msecs = (date->toJulianDay() - epochDay) * MsecsPerDay + qint64(*seconds) * 1000;
-        if (msecs < range.firstMsecs || msecs > range.lastMsecs)
-            continue;
-        data.times.push_back(msecs);
+        const qint64 msecs = (date->toJulianDay() - m_epochDay) * MsecsPerDay + qint64(*seconds) * 1000;
+        if (msecs < m_range.firstMsecs || msecs > m_range.lastMsecs)
+            return;
+        m_data.times.push_back(msecs);
         if (isAscii(line.substr(0, DateTimeLength)))
-            data.dateTimes << QString::fromLatin1(line.data(), qsizetype(qMin(line.size(), size_t(DateTimeLength))));
+            m_data.dateTimes << QString::fromLatin1(line.data(), qsizetype(qMin(line.size(), size_t(DateTimeLength))));
         else
-            data.dateTimes << codec.decode(QByteArray(line.data(), qsizetype(line.size()))).left(DateTimeLength);
+            m_data.dateTimes << AnsiCodec::instance().decode(QByteArray(line.data(), qsizetype(line.size()))).left(DateTimeLength);
 
         const auto reading = [&](int column, double *v) {
             const size_t field = size_t(column) + 1;
-            return column >= 0 && field < fields.size() && readReading(fields[field], plain, v);
+            return column >= 0 && field < fields.size() && readReading(fields[field], m_plain, v);
         };
-        for (HistorySeries &series : data.series) {
+        for (HistorySeries &series : m_data.series) {
             const int k = series.sensor - 1;
             double x = 0;
             double value = none;
-            if (reading(request.xStart + k, &x)) {
-                if (request.offsetOn)
-                    x -= double(request.xOffset[size_t(k)]);
-                if (!request.tunnel) {
+            if (reading(m_request.xStart + k, &x)) {
+                if (m_request.offsetOn)
+                    x -= double(m_request.xOffset[size_t(k)]);
+                if (!m_request.tunnel) {
                     value = x;
-                } else if (double y = 0; reading(request.yStart + k, &y)) {
-                    if (request.offsetOn)
-                        y -= double(request.yOffset[size_t(k)]);
+                } else if (double y = 0; reading(m_request.yStart + k, &y)) {
+                    if (m_request.offsetOn)
+                        y -= double(m_request.yOffset[size_t(k)]);
                     value = std::hypot(x, y);
                 }
             }
             series.values.push_back(value);
         }
     }
-    return data;
-}
 
-QString formatChange(double value)
+    // Every complete line of text; what follows the last line break is left in text.
+    void addLines(QByteArray &text, bool final)
+    {
+        std::string_view rest(text.constData(), size_t(text.size()));
+        while (!rest.empty()) {
+            const size_t end = rest.find_first_of("\r\n");
+            if (end == std::string_view::npos && !final)
+                break;
+            // A CR at the very end may be the first half of a CR LF still to come.
+            if (end != std::string_view::npos && !final && rest[end] == '\r' && end + 1 == rest.size())
+                break;
+            add(nextLine(rest));
+        }
+        text.remove(0, text.size() - qsizetype(rest.size()));
+    }
+
+    HistoryData take() { return std::move(m_data); }
+
+private:
+    const HistoryRequest &m_request;
+    HistoryData m_data;
+    LineRange m_range;
+    const ValueFormat m_plain; // files are written with "." whatever the PC's settings
+    FieldSplitter m_splitter;
+    DateReader m_dates;
+    const qint64 m_epochDay = QDate(1970, 1, 1).toJulianDay();
+};
+
+} // namespace
+
+HistoryData historyFromText(const QByteArray &text, const HistoryRequest &request)
 {
-    std::string out;
-    appendDecimal(out, value, 1, 3, ValueFormat{});
-    return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    HistoryReader reader(request);
+    QByteArray rest = text;
+    reader.addLines(rest, true);
+    return reader.take();
 }
 
 bool readHistory(const HistoryRequest &request, HistoryData *data, QString *error)
@@ -232,8 +259,32 @@ bool readHistory(const HistoryRequest &request, HistoryData *data, QString *erro
         *error = QStringLiteral("Cannot read the data file \"%1\": %2").arg(request.filePath, file.errorString());
         return false;
     }
-    *data = historyFromText(file.readAll(), request);
+    // Read in blocks, so that a large file never sits in memory beside its series.
+    HistoryReader reader(request);
+    QByteArray pending;
+    constexpr qint64 Block = 1 << 20;
+    while (true) {
+        const QByteArray block = file.read(Block);
+        if (block.isEmpty()) {
+            if (file.error() != QFileDevice::NoError) {
+                *error = QStringLiteral("Cannot read the data file \"%1\": %2").arg(request.filePath, file.errorString());
+                return false;
+            }
+            break;
+        }
+        pending += block;
+        reader.addLines(pending, false);
+    }
+    reader.addLines(pending, true);
+    *data = reader.take();
     return true;
+}
+
+QString formatChange(double value)
+{
+    std::string out;
+    appendDecimal(out, value, 1, 3, ValueFormat{});
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 } // namespace kvl

@@ -6,6 +6,8 @@
 #include "monitoring/historyseries.h"
 #include "results/chartsettings.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -140,6 +142,36 @@ private slots:
         QCOMPARE(wallClockDateTime(data.times[3]), QDateTime(QDate(2024, 5, 13), QTime(23, 59, 59), Qt::UTC));
         QCOMPARE(wallClockMsecs(QDate(2024, 5, 13), u"23:59:59"_s), data.times[3]);
         QVERIFY(!wallClockMsecs(QDate(2024, 5, 13), u"24:00:00"_s));
+    }
+
+    // A large file is read in blocks: lines cut by a block's end (also between CR and LF)
+    // come out as from the whole text.
+    void blocksReadAsTheWholeText()
+    {
+        QByteArray text(55, 'x');
+        text += "\r\n"; // puts a CR as the last byte of the first block
+        for (int i = 0; text.size() < 3'200'000; ++i)
+            text += QByteArrayLiteral("24-05-10,00:00:00,1.000,2.000,") + QByteArray::number(i % 100000).rightJustified(8, '0')
+                    + "\r\n";
+        QCOMPARE(text.at((1 << 20) - 1), '\r');
+        QTemporaryDir dir;
+        HistoryRequest request;
+        request.filePath = dir.filePath(u"big.TXT"_s);
+        request.xStart = 1;
+        request.quantity = 3;
+        QFile file(request.filePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        HistoryData blocks;
+        QString error;
+        QVERIFY(readHistory(request, &blocks, &error));
+        const HistoryData whole = historyFromText(text, request);
+        QCOMPARE(blocks.lineCount(), qsizetype((text.size() - 57) / 40));
+        QCOMPARE(blocks.unreadableLines, 1);
+        QCOMPARE(blocks.lineCount(), whole.lineCount());
+        QCOMPARE(blocks.series[2].values, whole.series[2].values);
+        QCOMPARE(blocks.dateTimes, whole.dateTimes);
     }
 
     void missingFile()
