@@ -13,6 +13,7 @@ KVL_DEBIAN_PACKAGES=(
     xvfb xauth
     help2man dpkg-dev
     poppler-utils
+    systemd
 )
 
 # True when the package is installed, or when an installed package provides it (some
