@@ -12,6 +12,8 @@ KVL_DEBIAN_PACKAGES=(
     qt6-qpa-plugins
     xvfb xauth
     help2man dpkg-dev
+    poppler-utils
+    systemd
 )
 
 # True when the package is installed, or when an installed package provides it (some
