@@ -50,6 +50,11 @@ public:
     // An error reached the error handler during this run (start-up included).
     bool errorRaised() const { return m_errorRaised; }
 
+    // An operation with an exit status of its own beyond 0 and 1 (3 alert, 4 alarm): the
+    // run's exit status is the highest one raised, and at least 1 when anything failed.
+    void raiseExitStatus(int status) { m_exitStatus = qMax(m_exitStatus, status); }
+    int exitStatus() const { return m_exitStatus; }
+
     // A line for standard error, prefixed with the program's name.
     void note(const QString &text);
 
@@ -107,6 +112,7 @@ private:
 
     ConsoleOutput *m_notes = nullptr;
     bool m_errorRaised = false;
+    int m_exitStatus = 0;
     QTimer m_monitoring;
     MonitoringTimers m_timers{m_monitoring};
 };
