@@ -67,8 +67,9 @@ TimedFetch::TimedFetch(const Options &options, QObject *parent)
 
 TimedFetch::~TimedFetch()
 {
-    if (m_server)
-        m_server->close();
+    // The server and its connections go first, while the readers they are listed in exist.
+    delete m_server;
+    m_server = nullptr;
     if (m_lock)
         m_lock->unlock();
 }
