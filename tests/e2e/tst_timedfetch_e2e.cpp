@@ -274,7 +274,7 @@ void TimedFetchE2E::aDeviceHandedOverWhileDownloadingIsNotDownloadedAgain()
 
     QVERIFY(companion.waitForFinished(60000));
     QCOMPARE(companion.exitCode(), 0);
-    QCOMPARE(logLines(home()).size(), 1);
+    QCOMPARE(crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log"))).size(), 1);
     QCOMPARE(sim.received(QStringLiteral("fread \\SL01\\SL010.TXT")), 1);
     const QByteArray save = readFile(dataFile(0));
     QVERIFY2(save == savedLines(latest), qPrintable(firstDifference(save, savedLines(latest))));
@@ -299,7 +299,7 @@ void TimedFetchE2E::aSilentConnectionDoesNotKeepTheCompanion()
     QVERIFY(companion.waitForFinished(30000));
     QVERIFY2(connected.elapsed() < 15000, qPrintable(QString::number(connected.elapsed())));
     QCOMPARE(companion.exitCode(), 0);
-    QVERIFY(logLines(home()).isEmpty());
+    QVERIFY(crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log"))).isEmpty());
 }
 
 // The modem drops the call during "Last Down": the log line says so, as the window's panel
@@ -323,7 +323,7 @@ void TimedFetchE2E::aCarrierLostMidDownloadIsLoggedWithItsReason()
     QVERIFY(startCompanion(companion, {QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("0")}));
     QVERIFY(companion.waitForFinished(120000));
     QCOMPARE(companion.exitCode(), 1);
-    const QStringList log = logLines(home());
+    const QStringList log = crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log")));
     QCOMPARE(log.size(), 1);
     const QRegularExpressionMatch m = LogLine.match(log.first());
     QVERIFY2(m.hasMatch(), qPrintable(log.first()));
