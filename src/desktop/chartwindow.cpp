@@ -4,6 +4,7 @@
 #include "app/session.h"
 #include "chartdraw/chartdrawing.h"
 #include "desktop/guardedconnect.h"
+#include "desktop/historypage.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -141,6 +142,8 @@ Tf3DSChart::Tf3DSChart(Session &session, QWidget *owner)
     TabSheet1 = buildChartViewPage();
     PageControl->addTab(TabSheet3, QStringLiteral("Setup"));
     PageControl->addTab(TabSheet1, QStringLiteral("ChartView"));
+    TabSheetHistory = new HistoryPage(m_session, m_settings, m_model);
+    PageControl->addTab(TabSheetHistory, QStringLiteral("History"));
     column->addWidget(PageControl, 1);
 
     wire();
@@ -377,6 +380,9 @@ void Tf3DSChart::wire()
         if (index == 1) {
             guarded(m_session, [this] { m_model.TabSheet1Show(); });
             guarded(m_session, [this] { ckbAutoTCSChartSizeClick(); });
+        } else if (index == 2) {
+            m_model.page = 2;
+            guarded(m_session, [this] { TabSheetHistory->reload(); });
         } else {
             m_model.page = 0;
         }

@@ -26,6 +26,7 @@ class QChartView;
 
 namespace kvl {
 
+class HistoryPage;
 class Session;
 struct DeviceNode;
 
@@ -45,6 +46,7 @@ public:
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheet3 = nullptr; // "Setup"
     QWidget *TabSheet1 = nullptr; // "ChartView"
+    HistoryPage *TabSheetHistory = nullptr; // "History"
 
     // Setup page.
     QListWidget *clb3DSGroupList = nullptr;
