@@ -1,6 +1,6 @@
 #include "monitoring/historyseries.h"
 
-#include "app/localedate.h"
+#include "app/loggerdate.h"
 #include "app/textcodec.h"
 #include "results/chartsettings.h"
 #include "results/displacement.h"
@@ -67,7 +67,7 @@ std::optional<int> secondsOfDay(std::string_view text)
 }
 
 // The logger's dates are year, month, day whatever the PC's settings: read with the
-// fixed order of the C locale. Consecutive lines mostly share their date, so the last few
+// logger's own fixed order. Consecutive lines mostly share their date, so the last few
 // answers are kept.
 class DateReader {
 public:
@@ -79,7 +79,7 @@ public:
             return *found;
         if (m_known.size() > 4096)
             m_known.clear();
-        const std::optional<QDate> date = readShortDate(QString::fromLatin1(key), QLocale::c(), m_today);
+        const std::optional<QDate> date = readLoggerDate(QString::fromLatin1(key), m_today);
         m_known.insert(key, date);
         return date;
     }
