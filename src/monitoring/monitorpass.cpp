@@ -122,9 +122,9 @@ void MonitorPass::download(const QList<int> &due, QList<MonitorDeviceReport> &re
 void MonitorPass::calculate(int index, MonitorDeviceReport &report)
 {
     try {
-        const CalculationOutcome outcome = m_results.Calculation3D(index, true, true);
+        // Each device's groups are read from its file, as the window's periodic pass does.
+        const CalculationOutcome outcome = m_results.Calculation3D(index, true, /*reloadGroups=*/true);
         if (!outcome.refused.isEmpty()) {
-            // Nothing computed, the data file kept: reported as the window does.
             AppException(m_session, outcome.refused);
             report.calculation = MonitorDeviceReport::Calculation::Failed;
             report.notes << QStringLiteral("calculation: ") + outcome.refused;
