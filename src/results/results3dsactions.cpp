@@ -198,6 +198,8 @@ CalculationOutcome Results3DSActions::Calculation3D(int index, bool onlyNewLines
         else
             m_converted.remove(job.dataFile);
     }
+    if (outcome.linesWritten > 0)
+        emit resultsWritten(index);
     return outcome;
 }
 

@@ -79,6 +79,11 @@ public:
     // The data file of a device: SavePath \ FileName1 + ".TXT".
     QString dataFilePath(const Setup &device) const;
 
+signals:
+    // A computation appended result lines for the device in this slot (the button, the
+    // periodic pass and the console's "calc" alike): what watches the results reads them.
+    void resultsWritten(int index);
+
 private:
     const Setup *device(int index) const;
     void hidePanel();
