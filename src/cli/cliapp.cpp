@@ -61,7 +61,7 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             allSucceeded = false;
     }
     cli.disconnectAtEnd();
-    return allSucceeded && !cli.errorRaised() ? 0 : ExitFailed;
+    return allSucceeded && !cli.errorRaised() ? cli.exitStatus() : ExitFailed;
 }
 
 } // namespace kvl::cli

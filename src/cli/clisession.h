@@ -13,6 +13,7 @@
 #include "converter/page3dsmodel.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
+#include "monitoring/alarmwatch.h"
 #include "logger/filetree.h"
 #include "registry/deviceregistry.h"
 #include "registry/devicetreeactions.h"
@@ -50,6 +51,11 @@ public:
     // An error reached the error handler during this run (start-up included).
     bool errorRaised() const { return m_errorRaised; }
 
+    // The exit status of a run whose operations all succeeded: 0, or 3 (alert, stale) or
+    // 4 (alarm) as the alarm operations found. Only raised, never lowered.
+    void raiseExitStatus(int status) { m_exitStatus = qMax(m_exitStatus, status); }
+    int exitStatus() const { return m_exitStatus; }
+
     // A line for standard error, prefixed with the program's name.
     void note(const QString &text);
 
@@ -69,6 +75,7 @@ public:
     SerialLink link{session, port};
     DeviceTreeActions deviceTree{session};
     Results3DSActions results3DS{session, deviceTree}; // the 3DS groups and calculation panel
+    AlarmWatch alarms{session}; // the alarm levels, evaluated after every computation
     FileTree fileTree; // the download page's tree of the logger's files
     Page3DSModel page3ds; // the 3DS page: converter panel, sensor table, group panel
     ProgWizardModel wizard; // the program wizard: its inputs and the program it composes
@@ -107,6 +114,7 @@ private:
 
     ConsoleOutput *m_notes = nullptr;
     bool m_errorRaised = false;
+    int m_exitStatus = 0;
     QTimer m_monitoring;
     MonitoringTimers m_timers{m_monitoring};
 };

@@ -148,7 +148,8 @@ QString helpText(const OperationTable &table)
     rows << QString()
          << QStringLiteral("Exit status: 0 when every operation with a yes/no outcome succeeded and no error")
          << QStringLiteral("was raised, 1 otherwise, 2 for a usage error (nothing is run then; a device")
-         << QStringLiteral("that is not in the tree when its click comes ends the run there).");
+         << QStringLiteral("that is not in the tree when its click comes ends the run there); 3 and 4 when")
+         << QStringLiteral("\"alarms\" found a sensor in alert (or a stale group) or in alarm.");
     return rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

@@ -55,5 +55,6 @@ void addConverterOperations(OperationTable &table);
 void addResultsOperations(OperationTable &table);
 void addScheduleOperations(OperationTable &table);
 void addChartOperations(OperationTable &table);
+void addAlarmOperations(OperationTable &table);
 
 } // namespace kvl::cli
