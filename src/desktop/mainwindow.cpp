@@ -23,6 +23,7 @@
 #include "desktop/versionmaker.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
+#include "monitoring/alarmwatch.h"
 #include "registry/devicetreeactions.h"
 #include "terminal/terminalsendfile.h"
 #include "results/results3dsactions.h"
@@ -104,6 +105,8 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     m_actions = std::make_unique<DeviceTreeActions>(m_session);
     m_schedule = std::make_unique<ScheduleMaster>(m_session);
     m_results = std::make_unique<Results3DSActions>(m_session, *m_actions);
+    m_alarms = std::make_unique<AlarmWatch>(m_session);
+    m_alarms->watch(*m_results);
 
     // From here on, errors that no handler catches show in this window's status bar.
     if (KvlApplication *app = KvlApplication::instance())
