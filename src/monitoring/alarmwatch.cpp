@@ -19,18 +19,26 @@ void AlarmWatch::watch(Results3DSActions &results)
     connect(&results, &Results3DSActions::resultsWritten, this, [this](int index) { evaluate(index); });
 }
 
+QString AlarmWatch::deviceName(int slot) const
+{
+    if (!m_session.DeviceInfo || slot < 0 || slot >= DeviceRegistry::SlotCount)
+        return {};
+    return (*m_session.DeviceInfo)[slot].DeviceSet.DeviceName;
+}
+
 DeviceAlarmOutcome AlarmWatch::evaluate(int slot)
 {
     const DeviceAlarmOutcome outcome = evaluateDeviceAlarms(m_session, slot, m_chart);
     reportAlarmOutcome(m_session, outcome);
     // A failed evaluation keeps the mark it had: what is known of the device is not undone
     // by a file that could not be read this time.
-    if (outcome.ok || !outcome.groups.isEmpty()) {
-        const AlarmState before = state(slot);
+    const QString device = deviceName(slot);
+    if (!device.isEmpty() && (outcome.ok || !outcome.groups.isEmpty())) {
+        const AlarmState before = state(device);
         if (outcome.highest == AlarmState::Normal)
-            m_states.remove(slot);
+            m_states.remove(device);
         else
-            m_states.insert(slot, outcome.highest);
+            m_states.insert(device, outcome.highest);
         if (outcome.highest != before)
             emit stateChanged(slot, outcome.highest);
     }
@@ -54,8 +62,10 @@ void AlarmWatch::evaluateAll()
     bool read = false;
     for (int slot = 0; slot < DeviceRegistry::SlotCount && slot < ChartSettings::DeviceCount; ++slot) {
         const Setup &device = (*m_session.DeviceInfo)[slot];
-        if (device.isEmpty() || levels.groupsWithLevels(device.DeviceSet.DeviceName).isEmpty()) {
-            if (m_states.remove(slot) > 0)
+        if (device.isEmpty())
+            continue;
+        if (levels.groupsWithLevels(device.DeviceSet.DeviceName).isEmpty()) {
+            if (m_states.remove(device.DeviceSet.DeviceName) > 0)
                 emit stateChanged(slot, AlarmState::Normal);
             continue;
         }

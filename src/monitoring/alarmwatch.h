@@ -33,8 +33,9 @@ public:
     // the marks show the states without waiting for the next computation.
     void evaluateAll();
 
-    // The highest state of the device in a slot at its last evaluation.
-    AlarmState state(int slot) const { return m_states.value(slot, AlarmState::Normal); }
+    // The highest state of a device (by name, as the level file keys it: slots move when
+    // the tree is edited) at its last evaluation.
+    AlarmState state(const QString &device) const { return m_states.value(device, AlarmState::Normal); }
 
 signals:
     // The highest state of the device in a slot changed.
@@ -45,9 +46,11 @@ signals:
     void evaluated(int slot, const DeviceAlarmOutcome &outcome);
 
 private:
+    QString deviceName(int slot) const;
+
     Session &m_session;
     const ChartSettings *m_chart = nullptr;
-    QHash<int, AlarmState> m_states;
+    QHash<QString, AlarmState> m_states;
 };
 
 } // namespace kvl
