@@ -3,6 +3,7 @@
 #include "app/errorlog.h"
 #include "connection/schedulemaster.h"
 #include "converter/programgeneration.h"
+#include "desktop/alarmmark.h"
 #include "desktop/chartwindow.h"
 #include "desktop/desktophooks.h"
 #include "desktop/devicetreeview.h"
@@ -129,6 +130,14 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     lbeClickName->setAlignment(Qt::AlignCenter);
     lbeClickName->setStyleSheet(QStringLiteral("QLabel { color: #0000c0; font-weight: bold; padding: 3px; }"));
     ProjectView = new DeviceTreeView(*m_actions, m_session, central);
+    // A dot after a device's name while any of its sensors is in alert or alarm.
+    ProjectView->setItemDelegate(new AlarmMarkDelegate(
+        [this](const QModelIndex &index) {
+            const DeviceNode *node = m_actions->tree().nodeFrom(index);
+            return node ? m_alarms->state(node->record.DeviceSet.DeviceName) : AlarmState::Normal;
+        },
+        ProjectView));
+    connect(m_alarms.get(), &AlarmWatch::stateChanged, ProjectView, [this] { ProjectView->viewport()->update(); });
     devices->addWidget(lbeClickName);
     devices->addWidget(ProjectView, 1);
     auto *deviceColumn = new QWidget(central);
@@ -184,6 +193,9 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     fProgWizard = new TfProgWizard(m_session, this);
     m_versionMaker = new TfVersionMaker(m_session, this);
     m_chart = new Tf3DSChart(m_session, this);
+    // Levels stored on its Setup page take effect at once: states, marks and Alarm.log.
+    connect(&m_chart->alarmLevels(), &AlarmLevelsPanel::stored, this,
+            [this](int slot) { guarded(m_session, [&] { m_alarms->evaluate(slot); }); });
 
     buildTimers();
     wireHandlers();
@@ -408,6 +420,8 @@ void TfKVL520_Main::FormShow()
     guarded(m_session, [this] { tab3DS->layoutSensorGridHeader(); });
     guarded(m_session, [this] { tabSetup->ComPortSearchKeepingPort(); });
     guarded(m_session, [this] { loadTerminalSendLines(); });
+    // The marks of the devices with alarm levels, once the window shows.
+    QTimer::singleShot(0, this, [this] { guarded(m_session, [this] { m_alarms->evaluateAll(); }); });
 }
 
 void TfKVL520_Main::loadTerminalSendLines()
