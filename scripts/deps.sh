@@ -12,6 +12,7 @@ KVL_DEBIAN_PACKAGES=(
     qt6-qpa-plugins
     xvfb xauth
     help2man dpkg-dev
+    systemd
 )
 
 # True when the package is installed, or when an installed package provides it (some

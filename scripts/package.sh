@@ -35,7 +35,8 @@ if [ $check -eq 1 ]; then
     dpkg -x "$package" "$scratch"
     for f in usr/bin/KVL520 usr/bin/kvl520cli usr/bin/loggersim \
              usr/share/applications/kvl520.desktop usr/share/icons/hicolor/scalable/apps/kvl520.svg \
-             usr/share/man/man1/kvl520cli.1.gz usr/share/man/man1/loggersim.1.gz; do
+             usr/share/man/man1/kvl520cli.1.gz usr/share/man/man1/loggersim.1.gz \
+             usr/share/systemd/user/kvl520-monitor.service usr/share/systemd/user/kvl520-monitor.timer; do
         if [ ! -e "$scratch/$f" ]; then
             echo "The package lacks /$f" >&2
             exit 1
@@ -43,5 +44,19 @@ if [ $check -eq 1 ]; then
     done
     "$scratch/usr/bin/kvl520cli" --version
     "$scratch/usr/bin/loggersim" --help > /dev/null
+    # The monitoring units as the user manager would load them, with the service's program
+    # taken from the unpacked tree; a warning fails the check as an error does.
+    units="$scratch/units"
+    mkdir "$units"
+    sed "s#^ExecStart=/usr/bin/#ExecStart=$scratch/usr/bin/#" \
+        "$scratch/usr/share/systemd/user/kvl520-monitor.service" > "$units/kvl520-monitor.service"
+    cp "$scratch/usr/share/systemd/user/kvl520-monitor.timer" "$units/"
+    if ! verified=$(systemd-analyze verify --man=no "$units/kvl520-monitor.service" "$units/kvl520-monitor.timer" 2>&1) \
+       || [ -n "$verified" ]; then
+        echo "The monitoring units do not pass systemd-analyze verify:" >&2
+        echo "$verified" >&2
+        exit 1
+    fi
+    echo "The monitoring units pass systemd-analyze verify."
     echo "The unpacked package's programs run."
 fi

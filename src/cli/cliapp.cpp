@@ -61,7 +61,7 @@ int runCli(const QStringList &arguments, QTextStream &out, QTextStream &err)
             allSucceeded = false;
     }
     cli.disconnectAtEnd();
-    return allSucceeded && !cli.errorRaised() ? cli.exitStatus() : ExitFailed;
+    return qMax(allSucceeded && !cli.errorRaised() ? 0 : ExitFailed, cli.exitStatus());
 }
 
 } // namespace kvl::cli

@@ -51,8 +51,8 @@ public:
     // An error reached the error handler during this run (start-up included).
     bool errorRaised() const { return m_errorRaised; }
 
-    // The exit status of a run whose operations all succeeded: 0, or 3 (alert, stale) or
-    // 4 (alarm) as the alarm operations found. Only raised, never lowered.
+    // An operation with an exit status of its own beyond 0 and 1 (3 alert, 4 alarm): the
+    // run's exit status is the highest one raised, and at least 1 when anything failed.
     void raiseExitStatus(int status) { m_exitStatus = qMax(m_exitStatus, status); }
     int exitStatus() const { return m_exitStatus; }
 

@@ -148,8 +148,25 @@ QString helpText(const OperationTable &table)
     rows << QString()
          << QStringLiteral("Exit status: 0 when every operation with a yes/no outcome succeeded and no error")
          << QStringLiteral("was raised, 1 otherwise, 2 for a usage error (nothing is run then; a device")
-         << QStringLiteral("that is not in the tree when its click comes ends the run there); 3 and 4 when")
-         << QStringLiteral("\"alarms\" found a sensor in alert (or a stale group) or in alarm.");
+         << QStringLiteral("that is not in the tree when its click comes ends the run there). alarms and")
+         << QStringLiteral("monitor also end with 3 when an alert level is reached (alarms: or a group is")
+         << QStringLiteral("stale) and 4 when an alarm level is reached;")
+         << QStringLiteral("the highest status applies.")
+         << QString()
+         << QStringLiteral("Unattended monitoring (for a systemd timer or a cron line, every minute):")
+         << QStringLiteral("  monitor [HH:MM:SS]   one pass of the schedule for the current minute (or that")
+         << QStringLiteral("                       time's minute). It holds the program folder's lock")
+         << QStringLiteral("                       Schedule.lock (a pass running, or the window's running")
+         << QStringLiteral("                       schedule, holds it: the holder is named and the exit")
+         << QStringLiteral("                       status is 1), hands the due devices to pTimedFetch")
+         << QStringLiteral("                       (--retries 0; its outcome is read from TimedFetch.log),")
+         << QStringLiteral("                       then computes the 3DS results of every device with")
+         << QStringLiteral("                       \"Schedule Download\" and 3DS calculation on.")
+         << QStringLiteral("  One line per device downloaded or computed, tab-separated:")
+         << QStringLiteral("    monitor: INDEX NAME DOWNLOAD CALCULATION STATE NOTES")
+         << QStringLiteral("  DOWNLOAD ok, fail or - (not due); CALCULATION the result lines appended, fail")
+         << QStringLiteral("  or - (3DS calculation off); STATE normal, alert, alarm or - (no levels);")
+         << QStringLiteral("  NOTES what failed.");
     return rows.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

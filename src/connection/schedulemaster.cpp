@@ -58,12 +58,25 @@ void ScheduleMaster::SpeedButton9Click()
         m_session.Start_flg();
         setState(false, true, false, false);
         m_session.delay_stop_flg = true; // a hand-over still waiting for the companion ends
+        m_folderLock.reset();
         return;
     }
     // Taking the port down must not cut into an operation that is using it.
     OperationGuard guard(m_session);
     if (guard.refused())
         return;
+    // Started again after a Stop button, the schedule still holds the lock.
+    if (!holdsFolderLock()) {
+        auto lock = std::make_unique<ProgramFolderLock>(m_session.ProgramFolder);
+        if (!lock->tryLock()) {
+            m_session.message(lock->holder().isEmpty()
+                                  ? QStringLiteral("Schedule Download cannot start: %1.").arg(lock->problem())
+                                  : QStringLiteral("Schedule Download is already running for this program folder in %1.")
+                                        .arg(lock->holder()));
+            return;
+        }
+        m_folderLock = std::move(lock);
+    }
     m_session.Start_flg();
     // The port goes to the companion: a port left open (by the terminal page, or by a
     // connect whose logger did not answer) is closed first. An error on the way is

@@ -9,10 +9,17 @@
 // The state here is what the window shows: the activity indicator's animation (the
 // schedule's on/off), the settings box grbSetup, and the two timers tmrScheduleMaster
 // and tmr3DSCal, which the front end switches as `changed` tells it.
+//
+// While the schedule runs (until it is stopped fully) it holds the program folder's
+// schedule lock, so that no unattended monitoring pass runs on the same folder meanwhile.
+
+#include "app/programfolderlock.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 namespace kvl {
 
@@ -33,10 +40,13 @@ public:
     QString companionProgram() const { return m_program; }
 
     // "Schedule Download Excute". With a logger connected: " Datalogger is connected.
-    // please disconnect." and nothing else. Otherwise the stop flags are cleared and the
+    // please disconnect." and nothing else. With the program folder's schedule lock held
+    // elsewhere (an unattended pass, another window): a message naming the holder and
+    // nothing else. Otherwise the stop flags are cleared and the
     // indicator toggled. Start: an open port is taken down (the selected device's
     // disconnect), the settings box disabled, both timers on. Stop: both timers off, the
-    // settings box enabled, delay_stop_flg set so that a hand-over still waiting ends.
+    // settings box enabled, delay_stop_flg set so that a hand-over still waiting ends,
+    // the lock released.
     void SpeedButton9Click();
 
     // The Stop buttons' part: while the indicator animates, the one-second check and the
@@ -57,6 +67,8 @@ public:
     bool EXETimedFetch(int index);
     // A hand-over is waiting for the companion (closing the window ends it with Stop).
     bool handingOver() const { return m_handOvers > 0; }
+    // The program folder's schedule lock is held by this schedule.
+    bool holdsFolderLock() const { return m_folderLock && m_folderLock->isLocked(); }
 
 signals:
     void changed();
@@ -72,6 +84,7 @@ private:
     bool m_calTimerOn = false;
     QDateTime m_lastCheckedSecond;
     int m_handOvers = 0; // hand-overs in progress (a later tick may start one meanwhile)
+    std::unique_ptr<ProgramFolderLock> m_folderLock;
 };
 
 } // namespace kvl

@@ -130,6 +130,8 @@ protected:
 private:
     void buildTopBar(QWidget *parent);
     void buildDeviceBar(QWidget *parent);
+    void buildPages(QWidget *central);
+    void buildStatusBar();
     void buildTimers();
     void wireHandlers();
     void centreOnScreen();

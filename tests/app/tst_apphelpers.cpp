@@ -5,6 +5,7 @@
 #include "app/hex.h"
 #include "app/process.h"
 #include "app/textcodec.h"
+#include "support/testfiles.h"
 #include "support/testrig.h"
 
 #include <QFile>
@@ -18,16 +19,6 @@
 
 using namespace kvl;
 using namespace kvl::test;
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 class AppHelpersTest : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "cli/clisession.h"
 #include "cli/commandline.h"
 #include "registry/deviceregistry.h"
+#include "support/testfiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <memory>
 
 using namespace kvl;
+using namespace kvl::test;
 using namespace kvl::cli;
 
 namespace {
@@ -35,14 +37,6 @@ const QList<DeviceRow> &sampleDevices()
         {0, QStringLiteral("Pier"), QStringLiteral("15"), 12, QStringLiteral("B/T(QN305)")},
     };
     return rows;
-}
-
-QStringList logLines(const QString &folder)
-{
-    QFile log(folder + QStringLiteral("/LogFile.Log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -169,7 +163,7 @@ void CliTest::damagedSettingFileIsLoggedAndReported()
 
     Run r = run({QStringLiteral("--status"), QStringLiteral("devices")});
     QCOMPARE(r.exitCode, 1); // a damaged registry is no success, although the run goes on
-    QStringList log = logLines(m_home->path());
+    QStringList log = programLogLines(m_home->path());
     QCOMPARE(log.size(), 1);
     QVERIFY2(log[0].startsWith(QStringLiteral("Read beyond end of file")), qPrintable(log[0]));
     const QStringList lines = splitLines(r.out);
@@ -183,7 +177,7 @@ void CliTest::damagedSettingFileIsLoggedAndReported()
     r = run({QStringLiteral("devices")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY(!r.out.contains(QStringLiteral("status")));
-    log = logLines(m_home->path());
+    log = programLogLines(m_home->path());
     QCOMPARE(log.size(), 2);
     QVERIFY(log[1].startsWith(QStringLiteral("Read beyond end of file")));
 }

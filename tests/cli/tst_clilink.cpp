@@ -7,6 +7,7 @@
 
 #include "link/comportmap.h"
 #include "registry/deviceregistry.h"
+#include "support/testfiles.h"
 
 #include <QDate>
 #include <QFile>
@@ -36,14 +37,6 @@ void writeDirectDevice(const QString &home)
     s.PortSet.StopBits = QStringLiteral("1");
     s.ModemSet.ModemType = QStringLiteral("Direct");
     registry.SettingSave(home);
-}
-
-QStringList logLines(const QString &home)
-{
-    QFile log(home + QStringLiteral("/LogFile.Log"));
-    if (!log.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 QStringList args(const char *line)
@@ -158,7 +151,7 @@ void CliLinkTest::connectToggleWithoutLogger()
     QCOMPARE(linesStartingWith(r.out, QStringLiteral("message: ")), messages);
     QCOMPARE(r.err, note.isEmpty() ? QString() : note + QLatin1Char('\n'));
 
-    const QStringList log = logLines(home());
+    const QStringList log = programLogLines(home());
     if (logged.isEmpty()) {
         QCOMPARE(log, QStringList{});
         return;
@@ -188,7 +181,7 @@ void CliLinkTest::clockReadWhileNotConnected()
     const CliRun r = run(QStringList{QStringLiteral("--status")} + arguments);
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(linesStartingWith(r.out, QStringLiteral("clock: ")), QStringList{});
-    const QStringList log = logLines(home());
+    const QStringList log = programLogLines(home());
     QCOMPARE(log.size(), 1);
     QCOMPARE(linesStartingWith(r.out, QStringLiteral("status4: ")), QStringList{QStringLiteral("status4: ") + log[0]});
 }
@@ -237,7 +230,7 @@ void CliLinkTest::unreadableProgramFileIsAFileError()
                           home() + QStringLiteral("/missing.TXT")});
     QCOMPARE(r.exitCode, 1);
     QCOMPARE(r.out, QString());
-    const QStringList log = logLines(home());
+    const QStringList log = programLogLines(home());
     QCOMPARE(log.size(), 1);
     QVERIFY2(log[0].contains(QStringLiteral("missing.TXT")), qPrintable(log[0]));
 }

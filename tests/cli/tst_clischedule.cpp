@@ -1,5 +1,5 @@
 // kvl520cli due: the devices the schedule's check would start at a time of day, from the
-// settings the setup page stored.
+// settings the setup page stored; and what monitor refuses before it does anything.
 
 #include "cli/clirunner.h"
 
@@ -21,6 +21,7 @@ private slots:
     void dueDevices_data();
     void dueDevices();
     void timeMustBeATimeOfDay();
+    void monitorRefusesAFolderWithoutSettings();
 
 private:
     QTemporaryDir m_home;
@@ -58,11 +59,25 @@ void CliScheduleTest::dueDevices()
 
 void CliScheduleTest::timeMustBeATimeOfDay()
 {
-    for (const char *bad : {"12:05", "24:00:00", "12:60:00", "noon"}) {
-        const CliRun r = runKvl520cli(m_home.path(), {QStringLiteral("due"), QString::fromLatin1(bad)});
-        QCOMPARE(r.exitCode, 2);
-        QVERIFY2(r.err.contains(u"due wants a time of day"), qPrintable(r.err));
+    for (const char *operation : {"due", "monitor"}) {
+        for (const char *bad : {"12:05", "24:00:00", "12:60:00", "noon"}) {
+            const CliRun r = runKvl520cli(m_home.path(), {QString::fromLatin1(operation), QString::fromLatin1(bad)});
+            QCOMPARE(r.exitCode, 2);
+            QVERIFY2(r.err.contains(QString::fromLatin1(operation) + QStringLiteral(" wants a time of day")), qPrintable(r.err));
+        }
     }
+}
+
+// A timer pointed at a folder without Setting.dat (KVL520_HOME not set for it) says so and
+// fails, rather than passing quietly over no devices.
+void CliScheduleTest::monitorRefusesAFolderWithoutSettings()
+{
+    QTemporaryDir empty;
+    const CliRun r = runKvl520cli(empty.path(), {QStringLiteral("monitor"), QStringLiteral("10:00:00")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(u"holds no Setting.dat"), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+    QVERIFY(!QFile::exists(QDir(empty.path()).filePath(QStringLiteral("Schedule.lock"))));
 }
 
 QTEST_GUILESS_MAIN(CliScheduleTest)

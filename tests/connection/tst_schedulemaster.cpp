@@ -2,6 +2,7 @@
 // the state the window shows, and the hand-over of due devices to a companion that the
 // test plays with a local server on the program folder's socket name.
 
+#include "app/programfolderlock.h"
 #include "connection/schedulemaster.h"
 #include "logger/timedfetchchannel.h"
 #include "support/testrig.h"
@@ -65,6 +66,8 @@ private slots:
     void startAndStop();
     void startingWhileConnectedIsRefused();
     void startingClosesAnOpenPort();
+    void theRunningScheduleHoldsTheFolderLock();
+    void aFolderLockedElsewhereRefusesTheStart();
     void stopButtonsHaltAndAPressRestarts();
     void dueDevicesAreHandedOverInSlotOrder();
     void aSecondIsCheckedOnce();
@@ -137,6 +140,38 @@ void ScheduleMasterTest::startingClosesAnOpenPort()
     QVERIFY(m_rig->port.open());
     m_schedule->SpeedButton9Click();
     QVERIFY(!m_rig->port.isOpen());
+    QCOMPARE(stateOf(*m_schedule), Running);
+}
+
+// From start to full stop the schedule holds the program folder's lock: another holder
+// (an unattended pass) is refused meanwhile, also while a Stop button has halted it.
+void ScheduleMasterTest::theRunningScheduleHoldsTheFolderLock()
+{
+    ProgramFolderLock other(m_rig->home.path());
+    m_schedule->SpeedButton9Click();
+    QVERIFY(m_schedule->holdsFolderLock());
+    QVERIFY(!other.tryLock());
+    QVERIFY2(other.holder().contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())),
+             qPrintable(other.holder()));
+    m_schedule->stopButton();
+    QVERIFY(!other.tryLock());
+    m_schedule->SpeedButton9Click(); // runs again
+    m_schedule->SpeedButton9Click(); // stops fully
+    QCOMPARE(stateOf(*m_schedule), Idle);
+    QVERIFY(other.tryLock());
+}
+
+void ScheduleMasterTest::aFolderLockedElsewhereRefusesTheStart()
+{
+    ProgramFolderLock other(m_rig->home.path());
+    QVERIFY(other.tryLock());
+    m_schedule->SpeedButton9Click();
+    QCOMPARE(stateOf(*m_schedule), Idle);
+    QCOMPARE(m_rig->hooks.messages.size(), 1);
+    QVERIFY2(m_rig->hooks.messages[0].contains(QStringLiteral("(process %1)").arg(QCoreApplication::applicationPid())),
+             qPrintable(m_rig->hooks.messages[0]));
+    other.unlock();
+    m_schedule->SpeedButton9Click();
     QCOMPARE(stateOf(*m_schedule), Running);
 }
 

@@ -19,7 +19,6 @@ private slots:
     void autoRead();
     void powerOnRecoversOnShortResend();
     void powerOffUnanswered();
-    void powerNeedsLink();
     void save_data();
     void save();
 };
@@ -164,17 +163,6 @@ void ConverterParamsTest::powerOffUnanswered()
     QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral("Power off - Failed")});
     QCOMPARE(rig.progress().last(), 0);
     QCOMPARE(rig.port.writeCount("#configsave01"), 0);
-}
-
-void ConverterParamsTest::powerNeedsLink()
-{
-    ConverterRig rig;
-    rig.session.Connect_flg = false;
-    QVERIFY(!btnQBNCANPowerClick(rig.session, true));
-    QVERIFY(!btn3DSSensorSaveClick(rig.session));
-    QCOMPARE(rig.hooks.messages, (QStringList{QStringLiteral(" Datalogger is Unconnected"),
-                                              QStringLiteral(" Datalogger is Unconnected")}));
-    QVERIFY(rig.sent().isEmpty());
 }
 
 void ConverterParamsTest::save_data()

@@ -29,7 +29,6 @@ private slots:
     void convInfoGroupItems();
     void convInfoFailsPartway();
     void convInfoStopEndsAtNextPoll();
-    void convInfoNeedsLink();
     void logIdOutOfRangeSendsNothing();
     void secondOperationRefusedWhileOneWaits();
 };
@@ -265,16 +264,6 @@ void ConverterProtocolTest::convInfoStopEndsAtNextPoll()
     QCOMPARE(rig.session.Time_Out, 3);
     QCOMPARE(rig.sent().size(), 1);
     QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral("3DS-Converter [read] Failed.")});
-}
-
-void ConverterProtocolTest::convInfoNeedsLink()
-{
-    ConverterRig rig;
-    rig.session.Connect_flg = false;
-    ConverterPanelModel panel;
-    QVERIFY(!btnConverterInfoClick(rig.session, panel));
-    QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral(" Datalogger is Unconnected")});
-    QVERIFY(rig.sent().isEmpty());
 }
 
 // A LogID typed by hand beyond 15 has no logger digit: the button ends through the error

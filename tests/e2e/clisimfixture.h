@@ -7,6 +7,7 @@
 #include "cli/clirunner.h"
 #include "e2e/loggersimprocess.h"
 #include "registry/deviceregistry.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,12 +66,6 @@ inline QByteArray writeLoggerFiles(const QString &home, const QList<QPair<QStrin
             f.write(bytes);
     }
     return "files=" + root.path().toUtf8() + '\n';
-}
-
-inline QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Empty when equal, else where and how two byte strings first differ.

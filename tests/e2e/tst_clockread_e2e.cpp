@@ -5,9 +5,7 @@
 #include "app/session.h"
 #include "e2e/loggersimprocess.h"
 #include "link/exchange.h"
-#include "link/qtserialport.h"
-#include "link/seriallink.h"
-#include "support/recordinghooks.h"
+#include "support/pcside.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,33 +17,6 @@ using namespace kvl;
 using namespace kvl::test;
 
 namespace {
-
-// The PC side as the program builds it: a session on the real clock, the real port and
-// link, recording hooks for the views, panels and the log window.
-struct PcSide {
-    RecordingHooks hooks;
-    Session session;
-    QtSerialPort port;
-    SerialLink link{session, port};
-
-    explicit PcSide(const QString &home)
-    {
-        session.ProgramFolder = home;
-        session.setStatusPanels(&hooks);
-        session.setDialogs(&hooks);
-        session.setLineSinks(&hooks);
-        session.attachTrafficLog(&hooks);
-        session.refreshNowYear();
-        session.Selected_index = 0; // the connection test's open wants a selected device
-    }
-
-    bool open(int comNumber)
-    {
-        link.COMPortSetting(comNumber, QStringLiteral("115200"), QStringLiteral("None"), QStringLiteral("1"));
-        link.ComPortOpen();
-        return port.isOpen() && session.Result;
-    }
-};
 
 Exchange clockRead(const QString &command = QStringLiteral("#T01 R"))
 {

@@ -7,9 +7,7 @@
 #include "converter/grouppanel.h"
 #include "converter/groupsetup.h"
 #include "e2e/clisimfixture.h"
-#include "link/qtserialport.h"
-#include "link/seriallink.h"
-#include "support/recordinghooks.h"
+#include "support/pcside.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,42 +41,6 @@ QStringList converterLines(const QStringList &received)
             out << l;
     return out;
 }
-
-// The PC side as the window builds it, driven through the core for what the console does
-// not print (the progress bar): the registry's slot 0 selected and connected, the real
-// port and link, recording hooks.
-struct PcSide {
-    RecordingHooks hooks;
-    DeviceRegistry registry;
-    Session session;
-    QtSerialPort port;
-    SerialLink link{session, port};
-
-    explicit PcSide(const QString &home)
-    {
-        registry.clearSlotsFrom(0);
-        registry[0].DeviceSet.DeviceName = QStringLiteral("Logger");
-        registry[0].DeviceSet.LogID = QStringLiteral("01");
-        session.ProgramFolder = home;
-        session.DeviceInfo = &registry;
-        session.setStatusPanels(&hooks);
-        session.setDialogs(&hooks);
-        session.setLineSinks(&hooks);
-        session.setProgressSink(&hooks);
-        session.setBusyCursor(&hooks);
-        session.attachTrafficLog(&hooks);
-        session.refreshNowYear();
-        session.Selected_index = 0;
-    }
-
-    bool open(int comNumber)
-    {
-        link.COMPortSetting(comNumber, QStringLiteral("115200"), QStringLiteral("None"), QStringLiteral("1"));
-        link.ComPortOpen();
-        session.Connect_flg = port.isOpen() && session.Result;
-        return session.Connect_flg;
-    }
-};
 
 } // namespace
 
@@ -286,7 +248,7 @@ void ConverterE2E::groupSetupSendsItsStepsInOrder()
 {
     QVERIFY2(startSim("logid=01\n3ds_sensors=0A,0B,0C\n"), qPrintable(m_sim->error()));
     PcSide pc(home());
-    QVERIFY(pc.open(7));
+    QVERIFY(pc.connectTo(7));
     GroupPanelModel panel;
     panel.userSetText(pc.session, GroupPanelModel::cbb3DSStartID, QStringLiteral("0A (10)"));
     panel.userSetText(pc.session, GroupPanelModel::cbb3DSEndID, QStringLiteral("0C (12)"));

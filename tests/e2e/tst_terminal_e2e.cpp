@@ -5,10 +5,8 @@
 
 #include "app/session.h"
 #include "e2e/clisimfixture.h"
-#include "link/qtserialport.h"
-#include "link/seriallink.h"
 #include "registry/deviceregistry.h"
-#include "support/recordinghooks.h"
+#include "support/pcside.h"
 #include "terminal/terminalpagemodel.h"
 #include "terminal/terminalsend.h"
 
@@ -20,36 +18,6 @@
 using namespace kvl;
 using namespace kvl::test;
 using P = TerminalPageModel;
-
-namespace {
-
-// The PC side with the port opened by hand ("ComOpen"), logger 01 selected in slot 0.
-struct PcSide {
-    RecordingHooks hooks;
-    DeviceRegistry registry;
-    Session session;
-    QtSerialPort port;
-    SerialLink link{session, port};
-    TerminalPageModel page;
-
-    explicit PcSide(const QString &home)
-    {
-        session.ProgramFolder = home;
-        session.setStatusPanels(&hooks);
-        session.setDialogs(&hooks);
-        session.setLineSinks(&hooks);
-        session.attachTrafficLog(&hooks);
-        session.refreshNowYear();
-        registry[0].DeviceSet.LogID = QStringLiteral("01");
-        session.DeviceInfo = &registry;
-        session.Selected_index = 0;
-        link.COMPortSetting(7, QStringLiteral("115200"), QStringLiteral("None"), QStringLiteral("1"));
-        link.ComPortOpen();
-    }
-    QStringList terminalView() const { return hooks.views.value(RxView::Terminal); }
-};
-
-} // namespace
 
 class TerminalE2E : public QObject {
     Q_OBJECT
@@ -80,33 +48,36 @@ void TerminalE2E::cleanup()
 void TerminalE2E::pageSendsExactlyItsLines()
 {
     QVERIFY2(m_sim->start(7), qPrintable(m_sim->error()));
+    // The port opened by hand ("ComOpen"), logger 01 selected.
     PcSide pc(m_home->path());
-    QVERIFY2(pc.port.isOpen(), qPrintable(pc.port.errorString()));
+    QVERIFY2(pc.open(7), qPrintable(pc.port.errorString()));
+    TerminalPageModel page;
 
     // A row sent twice, 300 ms apart: both replies arrive during the pauses.
-    pc.page.userSetText(P::edtSend1, QStringLiteral("#T01 R;"));
-    pc.page.userSetText(P::ED_SenderCount, QStringLiteral("2"));
-    pc.page.userSetText(P::Ed_Interval, QStringLiteral("300"));
-    btnTMLSendClick(pc.session, pc.page, 1);
-    QCOMPARE(pc.page.text(P::LB_SenderCount), QStringLiteral("1"));
-    QCOMPARE(pc.terminalView().size(), 2);
-    QVERIFY2(pc.terminalView().first().startsWith(QStringLiteral("Time Read ")), qPrintable(pc.terminalView().first()));
+    page.userSetText(P::edtSend1, QStringLiteral("#T01 R;"));
+    page.userSetText(P::ED_SenderCount, QStringLiteral("2"));
+    page.userSetText(P::Ed_Interval, QStringLiteral("300"));
+    btnTMLSendClick(pc.session, page, 1);
+    QCOMPARE(page.text(P::LB_SenderCount), QStringLiteral("1"));
+    const QStringList repeated = pc.view(RxView::Terminal);
+    QCOMPARE(repeated.size(), 2);
+    QVERIFY2(repeated.first().startsWith(QStringLiteral("Time Read ")), qPrintable(repeated.first()));
 
     // The builders, once each.
-    pc.page.userSetText(P::ED_SenderCount, QStringLiteral("1"));
-    pc.page.userSetText(P::cbbTerminalLogID, QStringLiteral("01"));
-    pc.page.userSetText(P::cbbVELMcommand, QStringLiteral("MO:  Terminal open"));
-    Button12Click(pc.session, pc.page);
-    pc.page.userSetText(P::cbbChNo, QStringLiteral("10"));
-    pc.page.userSetText(P::cbbWaitTime, QStringLiteral("0S;"));
-    Button11Click(pc.session, pc.page);
-    pc.page.userSetText(P::cbbSend3DSID, QStringLiteral("05"));
-    pc.page.userSetText(P::cbbSDCardCmd, QStringLiteral("3ds_te:\tTemp(1/100 ℃)"));
-    Button13Click(pc.session, pc.page);
+    page.userSetText(P::ED_SenderCount, QStringLiteral("1"));
+    page.userSetText(P::cbbTerminalLogID, QStringLiteral("01"));
+    page.userSetText(P::cbbVELMcommand, QStringLiteral("MO:  Terminal open"));
+    Button12Click(pc.session, page);
+    page.userSetText(P::cbbChNo, QStringLiteral("10"));
+    page.userSetText(P::cbbWaitTime, QStringLiteral("0S;"));
+    Button11Click(pc.session, page);
+    page.userSetText(P::cbbSend3DSID, QStringLiteral("05"));
+    page.userSetText(P::cbbSDCardCmd, QStringLiteral("3ds_te:\tTemp(1/100 ℃)"));
+    Button13Click(pc.session, page);
     // RESET goes to the selected device, whatever the page's LoggerID says.
-    pc.page.userSetText(P::cbbTerminalLogID, QStringLiteral("09"));
-    pc.page.userSetText(P::cbbVELMcommand, QStringLiteral("RESET:"));
-    Button12Click(pc.session, pc.page);
+    page.userSetText(P::cbbTerminalLogID, QStringLiteral("09"));
+    page.userSetText(P::cbbVELMcommand, QStringLiteral("RESET:"));
+    Button12Click(pc.session, page);
 
     QCOMPARE(m_sim->receivedLines(),
              QStringList({QStringLiteral("#T01 R;"), QStringLiteral("#T01 R;"), QStringLiteral("#M01 T O;"),
@@ -114,7 +85,7 @@ void TerminalE2E::pageSendsExactlyItsLines()
                           QStringLiteral("#RESET01")}));
     QCOMPARE(pc.hooks.messages, QStringList{QStringLiteral("RESET OK")});
     // Every reply shows in the terminal memo: two clock lines, then one per builder.
-    const QStringList view = pc.terminalView();
+    const QStringList view = pc.view(RxView::Terminal);
     QCOMPARE(view.size(), 6);
     QCOMPARE(view[2], QStringLiteral("Terminal mode open"));
     QVERIFY2(view[3].startsWith(QStringLiteral("R020 ")), qPrintable(view[3]));

@@ -9,6 +9,7 @@
 #include "connection/schedulemaster.h"
 #include "e2e/clisimfixture.h"
 #include "logger/timedfetchchannel.h"
+#include "support/testfiles.h"
 
 #include <QElapsedTimer>
 #include <QLocalSocket>
@@ -82,15 +83,6 @@ QByteArray savedLines(const QByteArray &logger)
             saved += pcYear().toLatin1() + line.mid(2) + '\n';
     }
     return saved;
-}
-
-QStringList logLines(const QString &home)
-{
-    const QByteArray bytes = readFile(QDir(home).filePath(QStringLiteral("TimedFetch.log")));
-    QStringList lines = QString::fromLatin1(bytes).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 const QRegularExpression LogLine(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t(-?\\d+)\\t([^\\t]*)\\t(ok|fail)\\t(.+)$"));
@@ -174,7 +166,7 @@ void TimedFetchE2E::scheduleHandsTwoDueDevicesToTheRunningCompanion()
     QVERIFY(companion.waitForFinished(90000));
     QCOMPARE(companion.exitStatus(), QProcess::NormalExit);
     QCOMPARE(companion.exitCode(), 0);
-    const QStringList log = logLines(home());
+    const QStringList log = crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log")));
     QCOMPARE(log.size(), 2);
     QStringList done;
     for (const QString &line : log) {
@@ -248,7 +240,7 @@ void TimedFetchE2E::failedAttemptsAreRetriedAndLogged()
                                        QStringLiteral("0"), index}));
     QVERIFY(companion.waitForFinished(30000));
     QCOMPARE(companion.exitCode(), 1);
-    const QStringList log = logLines(home());
+    const QStringList log = crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log")));
     QCOMPARE(log.size(), attempts);
     for (const QString &line : log) {
         const QRegularExpressionMatch m = LogLine.match(line);

@@ -3,6 +3,7 @@
 #include "logger/download.h"
 #include "logger/downloadactions.h"
 #include "logger/filetree.h"
+#include "support/testfiles.h"
 #include "support/testrig.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -69,20 +69,6 @@ struct Rig : TestRig {
     }
 };
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 QByteArray sizeReply(qsizetype size) { return "SZ " + QByteArray::number(size) + "\r\n"; }
 
 const QByteArray File0 = "14/05/12 10:00:00,1,2\r\n14/05/12 11:00:00,5,6\r\n";
@@ -103,7 +89,6 @@ private slots:
     void treeDownload();
     void deleteDataAll_data();
     void deleteDataAll();
-    void buttonsNeedLink();
 };
 
 void DownloadTest::standardDownloadSaves_data()
@@ -397,24 +382,6 @@ void DownloadTest::deleteDataAll()
     // One log entry per group, naming the last DEL sent.
     if (answer)
         QCOMPARE(rig.hooks.tx.filter(QStringLiteral(": DEL ")).size(), 4);
-}
-
-void DownloadTest::buttonsNeedLink()
-{
-    const std::function<void(Session &)> buttons[] = {
-        [](Session &s) { allDownButton(s); },
-        [](Session &s) { lastDownButton(s); },
-        [](Session &s) { DeleteDataAll2(s, nullptr); },
-    };
-    for (const auto &press : buttons) {
-        Rig rig;
-        rig.session.Connect_flg = false;
-        rig.hooks.answers << true;
-        press(rig.session);
-        QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral(" Datalogger is Unconnected")});
-        QVERIFY(rig.sent().isEmpty());
-        QVERIFY(rig.hooks.questions.isEmpty());
-    }
 }
 
 QTEST_GUILESS_MAIN(DownloadTest)

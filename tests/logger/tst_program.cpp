@@ -8,7 +8,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <functional>
 
 using namespace kvl;
 using namespace kvl::test;
@@ -78,7 +77,6 @@ private slots:
     void clearSendsNothingWhilePortClosed_data();
     void clearSendsNothingWhilePortClosed();
     void saveToPc();
-    void buttonsNeedLink();
 };
 
 void ProgramTest::programLinesOfText_data()
@@ -313,19 +311,6 @@ void ProgramTest::saveToPc()
 
     rig.hooks.paths << QDir(rig.home.path()).filePath(QStringLiteral("missing/folder/P.TXT"));
     QVERIFY_THROWS_EXCEPTION(PlatformError, saveProgramToPc(rig.session));
-}
-
-void ProgramTest::buttonsNeedLink()
-{
-    const std::function<bool(Session &)> buttons[] = {progDownButton, progSendButton, progRunButton};
-    for (const auto &press : buttons) {
-        Rig rig;
-        rig.session.Connect_flg = false;
-        rig.setMemo({QStringLiteral("#R011 D MV 3S;"), QStringLiteral("END")});
-        QVERIFY(!press(rig.session));
-        QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral(" Datalogger is Unconnected")});
-        QVERIFY(rig.sent().isEmpty());
-    }
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -6,6 +6,7 @@
 #include "registry/devicetreeactions.h"
 #include "registry/settingbackup.h"
 #include "registry/settingbackupactions.h"
+#include "support/testfiles.h"
 #include "support/testrig.h"
 
 #include <QFile>
@@ -46,19 +47,6 @@ Setup device(const QString &name, int level, int index, int parentIndex)
     s.SaveFileSet._3DSFileName = QStringLiteral("r_") + name;
     s._3DSSetPath = QStringLiteral("s3DS_") + name + QStringLiteral(".dat");
     return s;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 const QByteArray EmptySlotLine = "0,0,0,,,0,0,,,,,,,,,,,False,0,0,0,0,60,5,0,,,,";

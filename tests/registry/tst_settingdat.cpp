@@ -4,6 +4,7 @@
 #include "app/errorlog.h"
 #include "app/textcodec.h"
 #include "registry/deviceregistry.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 using namespace kvl;
+using namespace kvl::test;
 
 namespace {
 
@@ -79,19 +81,6 @@ QByteArray emptySlotImage()
     b.replace(SetupLayout::intervalMin, 4, le32(60));
     b.replace(SetupLayout::DelayMin, 4, le32(5));
     return b;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
 }
 
 QByteArray randomImage(quint32 seed)
@@ -360,7 +349,7 @@ void SettingDatTest::shortFileIsReportedAndKept()
 void SettingDatTest::failedSaveKeepsOldFile_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("read-only folder") << QStringLiteral("readonly");
+    QTest::newRow("no file can be opened") << QStringLiteral("nofile");
     QTest::newRow("disk full") << QStringLiteral("fsize");
 }
 
@@ -376,15 +365,21 @@ void SettingDatTest::failedSaveKeepsOldFile()
     registry[0].DeviceSet.DeviceName = QStringLiteral("Changed");
 
     bool raised = false;
-    if (failure == u"readonly") {
-        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::ExeOwner);
-        const bool stillWritable = QFile(home.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
-        if (stillWritable) {
-            QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("folder permissions do not bind this user (root)");
-        }
+    if (failure == u"nofile") {
+        // No file handle left: the save cannot even make its temporary file. Unlike folder
+        // permissions, this binds every user, root included.
+        rlimit saved{};
+        getrlimit(RLIMIT_NOFILE, &saved);
+        const int lowestFree = ::dup(0);
+        QVERIFY(lowestFree >= 0);
+        ::close(lowestFree);
+        rlimit none = saved;
+        none.rlim_cur = rlim_t(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &none);
+        const bool probeOpened = QFile(home.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly);
         try { registry.SettingSave(home.path()); } catch (const PlatformError &) { raised = true; }
-        QFile::setPermissions(home.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        setrlimit(RLIMIT_NOFILE, &saved);
+        QVERIFY2(!probeOpened, "the file limit must refuse every new file");
     } else {
         // A file size limit makes the write fail part-way, as a full disk does.
         rlimit saved{};

@@ -4,6 +4,7 @@
 
 #include "app/errorlog.h"
 #include "results/chartsettings.h"
+#include "support/testfiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 using namespace kvl;
+using namespace kvl::test;
 
 namespace {
 
@@ -31,12 +33,6 @@ double doubleAt(const QByteArray &bytes, qsizetype at)
     double v;
     std::memcpy(&v, &bits, sizeof v);
     return v;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "app/errorlog.h"
 #include "results/displacement.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QTest>
 
 using namespace kvl;
+using namespace kvl::test;
 
 namespace {
 
@@ -47,13 +49,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 class Fixture {

@@ -6,6 +6,7 @@
 #include "app/programfolder.h"
 #include "registry/devicetreeactions.h"
 #include "results/results3dsactions.h"
+#include "support/testfiles.h"
 #include "support/testrig.h"
 
 #include <QDir>
@@ -23,13 +24,6 @@ QByteArray readAll(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
-{
-    QFile f(path);
-    QVERIFY(f.open(mode));
-    f.write(bytes);
 }
 
 // Two devices, A and B, both with 3DS calculation on; A also with the scheduled download.
