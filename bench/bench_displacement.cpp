@@ -144,7 +144,7 @@ Run calculate(const QTemporaryDir &dir, int lines, int groupsInUse)
     const CalculationOutcome outcome = Calculation3D(groups, job);
     run.seconds = cpuSeconds() - cpuBefore;
     run.wallSeconds = double(timer.nsecsElapsed()) / 1e9;
-    run.lines = outcome.linesWritten;
+    run.lines = outcome.linesComputed;
     return run;
 }
 

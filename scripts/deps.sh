@@ -12,6 +12,7 @@ KVL_DEBIAN_PACKAGES=(
     qt6-qpa-plugins
     xvfb xauth
     help2man dpkg-dev
+    poppler-utils
     systemd
 )
 

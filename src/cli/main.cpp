@@ -15,8 +15,10 @@ namespace {
 std::unique_ptr<QCoreApplication> makeApplication(int &argc, char **argv)
 {
     bool drawsCharts = false;
-    for (int i = 1; i < argc; ++i)
-        drawsCharts = drawsCharts || qstrcmp(argv[i], "chart") == 0;
+    for (int i = 1; i < argc; ++i) {
+        for (const char *drawing : {"chart", "history", "report"})
+            drawsCharts = drawsCharts || qstrcmp(argv[i], drawing) == 0;
+    }
     if (!drawsCharts)
         return std::make_unique<QCoreApplication>(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")

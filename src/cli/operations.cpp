@@ -30,6 +30,7 @@ const OperationTable &standardOperations()
         addWizardOperations(t);
         addChartOperations(t);
         addAlarmOperations(t);
+        addHistoryOperations(t);
         return t;
     }();
     return table;

@@ -56,5 +56,6 @@ void addResultsOperations(OperationTable &table);
 void addScheduleOperations(OperationTable &table);
 void addChartOperations(OperationTable &table);
 void addAlarmOperations(OperationTable &table);
+void addHistoryOperations(OperationTable &table);
 
 } // namespace kvl::cli

@@ -9,8 +9,9 @@ namespace kvl::cli {
 
 namespace {
 
-// "Calculation" for the selected device with its group file loaded. What a window would
-// not show (no data file, no group in use, the lines written) is noted on standard error.
+// "Calculation" for the selected device with its group file read again. The outcome
+// (lines appended to which file, the data file deleted or kept, or why nothing was
+// computed) is noted on standard error and shown in status panel 4; a refusal fails.
 Outcome calculate(CliSession &cli, const QStringList &)
 {
     const int index = cli.session.Selected_index;
@@ -19,17 +20,11 @@ Outcome calculate(CliSession &cli, const QStringList &)
         return false;
     }
     Results3DSActions &results = cli.results3DS;
-    results.openGroups(results.groupFilePath(index));
-    const CalculationOutcome outcome = results.Calculation3D(index, false);
-    const Setup &device = cli.registry[index];
-    if (!outcome.dataFileFound)
-        cli.note(QStringLiteral("calc: no data file %1, nothing done").arg(results.dataFilePath(device)));
-    else if (!outcome.groupsInUse)
-        cli.note(QStringLiteral("calc: no group in use, nothing written"));
-    else
-        cli.note(QStringLiteral("calc: %1 result lines appended to %2.TXT").arg(outcome.linesWritten)
-                     .arg(device.SaveFileSet._3DSFileName));
-    return true;
+    const CalculationOutcome outcome = results.Calculation3D(index, false, true);
+    const QString report = calculationReport(outcome, results.dataFilePath(cli.registry[index]));
+    cli.session.status(4, report);
+    cli.note(QStringLiteral("calc: ") + report);
+    return outcome.refused.isEmpty();
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "converter/groupsetup.h"
 
 #include "app/errorlog.h"
+#include "app/plainnumber.h"
 #include "app/session.h"
 #include "converter/converterprotocol.h"
 #include "converter/grouppanel.h"
 #include "logger/loggerbutton.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -34,15 +34,6 @@ int identifierOf(const QString &text, const QString &which)
     return id;
 }
 
-// A number as the system writes it, or as the converter and logger write it.
-std::optional<double> numberOf(const QString &text)
-{
-    bool ok = false;
-    double v = QLocale::system().toDouble(text.trimmed(), &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok && std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
-}
 
 struct StepWeight {
     P::Box box;
@@ -78,7 +69,7 @@ GroupSetupPlan groupSetupPlan(const GroupPanelModel &panel)
     const QString option = panel.text(P::cbb3DSOption);
     plan.endFix = option == u"Normal" ? 1 : option == u"End Fix" ? 2 : 0;
 
-    const std::optional<double> length = numberOf(panel.text(P::cbb3DSLength));
+    const std::optional<double> length = readTypedNumber(panel.text(P::cbb3DSLength));
     plan.length = length ? int(std::lround(*length)) : 1000;
 
     for (const StepWeight &w : Weights)
@@ -97,25 +88,12 @@ GroupSetupPlan groupSetupPlan(const GroupPanelModel &panel)
 
 QString offsetText(const QString &reading)
 {
-    const double v = numberOf(reading).value_or(0.0);
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    QString text = locale.toString(v, 'f', 3);
-    const QString point = locale.decimalPoint();
-    if (text.contains(point)) {
-        while (text.endsWith(u'0'))
-            text.chop(1);
-        if (text.endsWith(point))
-            text.chop(point.size());
-    }
-    if (text == u"-0")
-        text = QStringLiteral("0");
-    return text;
+    return writePlainNumber(readPlainNumber(reading).value_or(0.0), 3);
 }
 
 int tunnelTypeForAngle(const QString &reading)
 {
-    const double a = std::abs(numberOf(reading).value_or(0.0));
+    const double a = std::abs(readPlainNumber(reading).value_or(0.0));
     return a <= 60 || a >= 120 ? 3 : 4;
 }
 

@@ -30,7 +30,8 @@ struct GroupSetupPlan {
 GroupSetupPlan groupSetupPlan(const GroupPanelModel &panel);
 
 // A reading of registers 16 and 17 written back as at most three decimals, no trailing
-// zeros, the system's decimal separator ("0.###"); a text that is no number gives "0".
+// zeros, "." as decimal point whatever the PC's settings ("0.###"); a text that is no
+// plain number gives "0".
 QString offsetText(const QString &reading);
 // The tunnel sensor type for an angle reading: 3 (horizontal) at most 60 or at least 120
 // degrees off level, 4 (vertical) between.

@@ -6,6 +6,7 @@
 #include "chartdraw/levelmarkers.h"
 #include "desktop/alarmlevelsbox.h"
 #include "desktop/guardedconnect.h"
+#include "desktop/historypage.h"
 #include "monitoring/levelmarks.h"
 
 #include <QCheckBox>
@@ -144,6 +145,8 @@ Tf3DSChart::Tf3DSChart(Session &session, QWidget *owner)
     TabSheet1 = buildChartViewPage();
     PageControl->addTab(TabSheet3, QStringLiteral("Setup"));
     PageControl->addTab(TabSheet1, QStringLiteral("ChartView"));
+    TabSheetHistory = new HistoryPage(m_session, m_settings, m_model);
+    PageControl->addTab(TabSheetHistory, QStringLiteral("History"));
     column->addWidget(PageControl, 1);
 
     wire();
@@ -387,6 +390,9 @@ void Tf3DSChart::wire()
         if (index == 1) {
             guarded(m_session, [this] { m_model.TabSheet1Show(); });
             guarded(m_session, [this] { ckbAutoTCSChartSizeClick(); });
+        } else if (index == 2) {
+            m_model.page = 2;
+            guarded(m_session, [this] { TabSheetHistory->reload(); });
         } else {
             m_model.page = 0;
         }

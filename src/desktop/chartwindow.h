@@ -28,6 +28,7 @@ class QChartView;
 namespace kvl {
 
 class AlarmLevelsBox;
+class HistoryPage;
 class Session;
 struct DeviceNode;
 
@@ -49,6 +50,7 @@ public:
     QTabWidget *PageControl = nullptr;
     QWidget *TabSheet3 = nullptr; // "Setup"
     QWidget *TabSheet1 = nullptr; // "ChartView"
+    HistoryPage *TabSheetHistory = nullptr; // "History"
 
     // Setup page.
     QListWidget *clb3DSGroupList = nullptr;

@@ -54,6 +54,7 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     m_results = std::make_unique<Results3DSActions>(m_session, *m_actions);
     m_alarms = std::make_unique<AlarmWatch>(m_session);
     m_alarms->watch(*m_results);
+    m_alarms->setReportLater(true);
 
     // From here on, errors that no handler catches show in this window's status bar.
     if (KvlApplication *app = KvlApplication::instance())

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
@@ -103,6 +104,14 @@ void Setup3DSPanel::build()
 
     auto *right = new QVBoxLayout;
     columns->addLayout(right, 1);
+
+    // Why the device has no groups, when its group file could not be read.
+    lbl3DSGroupsNotice = new QLabel(this);
+    lbl3DSGroupsNotice->setObjectName(QStringLiteral("lbl3DSGroupsNotice"));
+    lbl3DSGroupsNotice->setWordWrap(true);
+    lbl3DSGroupsNotice->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lbl3DSGroupsNotice->hide();
+    right->addWidget(lbl3DSGroupsNotice);
 
     // The group's fields.
     auto *fields = new QGridLayout;
@@ -207,6 +216,12 @@ void Setup3DSPanel::build()
     result->addWidget(edt3DSResultFileName, 1, 1);
     result->addWidget(new QLabel(QStringLiteral(".TXT"), this), 1, 2);
     result->addWidget(btn3DSApply, 1, 3);
+    // How far "Calculation" has come.
+    pgb3DSCal = new QProgressBar(this);
+    pgb3DSCal->setObjectName(QStringLiteral("pgb3DSCal"));
+    pgb3DSCal->setRange(0, 100);
+    pgb3DSCal->setValue(0);
+    result->addWidget(pgb3DSCal, 2, 1, 1, 3);
     result->setColumnStretch(1, 1);
     right->addLayout(result);
 }
@@ -320,6 +335,8 @@ void Setup3DSPanel::showPanel()
     }
     setEditText(edt3DSResultPath, p.resultPath);
     setEditText(edt3DSResultFileName, p.resultFileName);
+    lbl3DSGroupsNotice->setText(p.groupsNotice);
+    lbl3DSGroupsNotice->setVisible(!p.groupsNotice.isEmpty());
 }
 
 void Setup3DSPanel::SpeedButton5Click()

@@ -7,8 +7,10 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
@@ -46,6 +48,8 @@ public:
     QLineEdit *edt3DSResultFileName = nullptr;
     QPushButton *btn3DSCal = nullptr;       // "Calculation"
     QPushButton *btn3DSApply = nullptr;     // "Apply"
+    QProgressBar *pgb3DSCal = nullptr;      // how far "Calculation" has come
+    QLabel *lbl3DSGroupsNotice = nullptr;   // why the device has no groups
 
     // Shows the core's state in the widgets.
     void showPanel();

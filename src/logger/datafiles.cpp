@@ -1,6 +1,7 @@
 #include "logger/datafiles.h"
 
 #include "app/errorlog.h"
+#include "app/filetail.h"
 #include "app/programfolder.h"
 #include "app/session.h"
 #include "app/textcodec.h"
@@ -41,6 +42,19 @@ QString saveFilePath(const Session &session, const QString &saveFolder, const QS
     if (QFileInfo(joined).isAbsolute() || session.ProgramFolder.isEmpty())
         return joined;
     return QDir(session.ProgramFolder).filePath(joined);
+}
+
+QStringList linesNotYetSaved(const QString &path, const QStringList &lines)
+{
+    const QByteArray last = lastLineOf(path);
+    if (last.isEmpty())
+        return lines;
+    const QString lastText = AnsiCodec::instance().decode(last);
+    for (qsizetype k = lines.size() - 1; k >= 0; --k) {
+        if (lines[k] == lastText)
+            return lines.mid(k + 1);
+    }
+    return lines;
 }
 
 void appendToSaveFile(const QString &path, const QStringList &lines, bool createFolder)

@@ -28,6 +28,13 @@ QStringList mergeDataLines(const QStringList &first, const QStringList &second);
 // its files unless a device names another folder.
 QString saveFilePath(const Session &session, const QString &saveFolder, const QString &fileName);
 
+// The downloaded lines a save file does not hold yet: those after the last occurrence of
+// the file's last line among them, or all of them when that line is not among them (or
+// the file is missing or empty). A logger file read again ("Last Down" twice, "All Down"
+// after "Last Down") thus adds only what is new. Only the file's end is read. Raises
+// PlatformError when the file exists and cannot be read.
+QStringList linesNotYetSaved(const QString &path, const QStringList &lines);
+
 // Appends the lines, each followed by CR LF, in the ANSI code page, creating the file
 // when it is missing (and, with createFolder, its folder, one level). When the write
 // fails (disk full, no permission) the file is cut back to its old length (a new file is

@@ -80,14 +80,20 @@ bool saveMergedLines(Session &session, int index, QString &error)
         if (target.name.isEmpty())
             continue;
         const QString path = saveFilePath(session, files.SavePath, target.name + suffix);
+        QStringList fresh;
         try {
-            appendToSaveFile(path, merged, target.createFolder);
+            fresh = linesNotYetSaved(path, merged);
+            appendToSaveFile(path, fresh, target.createFolder);
         } catch (const PlatformError &e) {
             error = e.message();
             return false;
         }
+        // How many lines were new, also in the scheduled download's log, which records
+        // this text.
         session.status(4, QStringLiteral("The File Saved to ") + QDir::toNativeSeparators(path) + QStringLiteral(" -")
-                              + session.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                              + session.clock().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                              + QStringLiteral(": %1 new lines, %2 already saved")
+                                    .arg(fresh.size()).arg(merged.size() - fresh.size()));
     }
     return true;
 }

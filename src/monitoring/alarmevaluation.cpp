@@ -1,7 +1,7 @@
 #include "monitoring/alarmevaluation.h"
 
 #include "app/errorlog.h"
-#include "app/localedate.h"
+#include "app/loggerdate.h"
 #include "app/programfolder.h"
 #include "app/session.h"
 #include "app/textcodec.h"
@@ -10,54 +10,15 @@
 #include "results/displacement.h"
 #include "results/fieldsplit.h"
 #include "monitoring/alarmlevels.h"
+#include "monitoring/historyseries.h"
 
 #include <QFile>
 
-#include <charconv>
 #include <cmath>
 
 namespace kvl {
 
 namespace {
-
-constexpr int DateTimeLength = 17; // yy-mm-dd,hh:mm:ss
-
-bool isTunnelKind(const QString &sensorType)
-{
-    return sensorType == u"3DS-Tunnel";
-}
-
-// Up to three unsigned numbers separated by any of `separators`; false for anything else.
-bool threeNumbers(std::string_view text, std::string_view separators, int parts[3], int digits[3])
-{
-    int n = 0;
-    size_t at = 0;
-    while (n < 3) {
-        size_t end = at;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
-            ++end;
-        if (end == at || end - at > 4)
-            return false;
-        std::from_chars(text.data() + at, text.data() + end, parts[n]);
-        digits[n] = int(end - at);
-        ++n;
-        if (end == text.size())
-            break;
-        if (n == 3 || separators.find(text[end]) == std::string_view::npos)
-            return false;
-        at = end + 1;
-    }
-    return n == 3;
-}
-
-std::string_view trimmed(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
 
 qint64 wallClockNow(const QDateTime &now)
 {
@@ -110,75 +71,33 @@ QList<AlarmChange> unlogged(const GroupAlarmStatus &status, const QString &devic
 
 } // namespace
 
-std::optional<qint64> loggerWallClock(std::string_view date, std::string_view time, int todayYear)
-{
-    int d[3] = {0, 0, 0}, dd[3] = {0, 0, 0};
-    int t[3] = {0, 0, 0}, td[3] = {0, 0, 0};
-    if (!threeNumbers(trimmed(date), "-/.", d, dd) || !threeNumbers(trimmed(time), ":", t, td))
-        return std::nullopt;
-    if (td[0] > 2 || td[1] > 2 || td[2] > 2 || t[0] > 23 || t[1] > 59 || t[2] > 59)
-        return std::nullopt;
-    const int year = dd[0] <= 2 ? windowedYear(d[0], todayYear) : d[0];
-    const QDate day(year, d[1], d[2]);
-    if (!day.isValid())
-        return std::nullopt;
-    static const qint64 epoch = QDate(1970, 1, 1).toJulianDay();
-    return (day.toJulianDay() - epoch) * AlarmMsecsPerDay + (qint64(t[0]) * 3600 + t[1] * 60 + t[2]) * 1000;
-}
-
 std::optional<qint64> loggerWallClock(const QString &dateTime, int todayYear)
 {
-    const QByteArray bytes = dateTime.toLatin1();
-    const std::string_view text(bytes.constData(), size_t(bytes.size()));
-    const size_t comma = text.find(',');
-    if (comma == std::string_view::npos)
+    const qsizetype comma = dateTime.indexOf(u',');
+    if (comma < 0)
         return std::nullopt;
-    return loggerWallClock(text.substr(0, comma), text.substr(comma + 1), todayYear);
+    const std::optional<QDate> date = readLoggerDate(QStringView(dateTime).left(comma), QDate(todayYear, 7, 1));
+    if (!date)
+        return std::nullopt;
+    return wallClockMsecs(*date, dateTime.mid(comma + 1).trimmed());
 }
 
 GroupChanges groupChangesFromText(const QByteArray &text, const GroupInfo &chart, int group)
 {
+    // The History page's series of the group over the whole file, offsets taken off.
+    HistoryRequest request = historyRequest(chart, group - 1);
+    request.from.reset();
+    request.to.reset();
+    request.offsetOn = true;
+    HistoryData history = historyFromText(text, request);
     GroupChanges data;
-    const ChartSet &set = chart.ChartSets.at(size_t(group - 1));
-    const bool tunnel = isTunnelKind(chart.SensorType);
-    const int n = qBound(0, int(set.Qtn), 256);
-    data.sensors.resize(size_t(n));
-    const int todayYear = QDate::currentDate().year();
-    const ValueFormat plain; // result files are written with "." whatever the PC's settings
-    const AnsiCodec &codec = AnsiCodec::instance();
-    FieldSplitter splitter;
-
-    std::string_view rest(text.constData(), size_t(text.size()));
-    while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        std::string_view line = rest.substr(0, end);
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        const std::vector<std::string_view> &fields = splitter.split(line);
-        if (fields.size() < 2)
-            continue;
-        const std::optional<qint64> when = loggerWallClock(fields[0], fields[1], todayYear);
-        if (!when)
-            continue; // no date and time: no place in time for its readings
-        data.times.push_back(*when);
-        data.dateTimes << codec.decode(QByteArray(line.data(), qsizetype(line.size()))).left(DateTimeLength);
-        const auto reading = [&](int column, double *v) {
-            const size_t field = size_t(column) + 1;
-            return column >= 0 && field < fields.size() && readReading(fields[field], plain, v);
-        };
-        for (int k = 0; k < n; ++k) {
-            double change = GroupChanges::NoReading;
-            double x = 0, y = 0;
-            if (reading(set.XStartNo + k, &x)) {
-                x -= double(set.XOffset[size_t(k)]);
-                if (!tunnel)
-                    change = std::fabs(x);
-                else if (reading(set.YStartNo + k, &y))
-                    change = std::hypot(x, y - double(set.YOffset[size_t(k)]));
-            }
-            data.sensors[size_t(k)].push_back(change);
-        }
+    data.dateTimes = std::move(history.dateTimes);
+    data.times = std::move(history.times);
+    data.sensors.reserve(size_t(history.series.size()));
+    for (HistorySeries &series : history.series) {
+        for (double &v : series.values)
+            v = std::fabs(v); // a profile sensor's change is its size; NaN stays NaN
+        data.sensors.push_back(std::move(series.values));
     }
     return data;
 }

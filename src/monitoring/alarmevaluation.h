@@ -13,7 +13,6 @@
 #include <QString>
 
 #include <optional>
-#include <string_view>
 #include <vector>
 
 namespace kvl {
@@ -71,11 +70,9 @@ bool readGroupChanges(const GroupInfo &chart, int group, GroupChanges *changes, 
 // The same from the file's bytes.
 GroupChanges groupChangesFromText(const QByteArray &text, const GroupInfo &chart, int group);
 
-// A data line's date (year, month, day in the logger's order; "-", "/" or "." between; a
-// two-digit year in the 50 years around today's) and time (hh:mm:ss) as wall-clock
-// milliseconds counted as if UTC. Nothing when either cannot be read.
-std::optional<qint64> loggerWallClock(std::string_view date, std::string_view time, int todayYear);
-// The same for a date-time text "date,time" as the lists and the log show it.
+// A date-time text "date,time" as the lists and the log show it (the date in the logger's
+// order, a two-digit year in the 50 years around todayYear) as wall-clock milliseconds
+// counted as if UTC, as the History page counts them. Nothing when it cannot be read.
 std::optional<qint64> loggerWallClock(const QString &dateTime, int todayYear);
 
 // A status-bar text for a change, for panel 4 and the log window.

@@ -9,6 +9,7 @@
 #include "results/results3dsactions.h"
 
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace kvl {
 
@@ -16,7 +17,8 @@ AlarmWatch::AlarmWatch(Session &session, QObject *parent) : QObject(parent), m_s
 
 void AlarmWatch::watch(Results3DSActions &results)
 {
-    connect(&results, &Results3DSActions::resultsWritten, this, [this](int index) { evaluate(index); });
+    connect(&results, &Results3DSActions::calculated, this,
+            [this](int index, const CalculationOutcome &) { evaluate(index); });
 }
 
 QString AlarmWatch::deviceName(int slot) const
@@ -29,7 +31,11 @@ QString AlarmWatch::deviceName(int slot) const
 DeviceAlarmOutcome AlarmWatch::evaluate(int slot)
 {
     const DeviceAlarmOutcome outcome = evaluateDeviceAlarms(m_session, slot, m_chart);
-    reportAlarmOutcome(m_session, outcome);
+    if (m_reportLater) {
+        QTimer::singleShot(0, this, [this, outcome] { reportAlarmOutcome(m_session, outcome); });
+    } else {
+        reportAlarmOutcome(m_session, outcome);
+    }
     // A failed evaluation keeps the mark it had: what is known of the device is not undone
     // by a file that could not be read this time.
     const QString device = deviceName(slot);

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps the alarm states of the devices in step with their results: after every
-// computation that wrote result lines (the "Calculation" button, the periodic pass, the
-// console's "calc") the device's levels are evaluated, each new change is shown in status
+// computation (the "Calculation" button, the periodic pass, the console's "calc") the
+// device's levels are evaluated, each new change is shown in status
 // panel 4 and the log window and appended to Alarm.log, and the device's highest state is
 // kept for the device tree's mark.
 
@@ -23,6 +23,10 @@ public:
 
     // Evaluates after every computation of these results.
     void watch(Results3DSActions &results);
+    // Shows the changes in status panel 4 and the log window once the event loop runs
+    // again rather than at once, so that they stand after what the computation's own
+    // caller shows there (the window's "Calculation" reports its lines in panel 4).
+    void setReportLater(bool later) { m_reportLater = later; }
     // The chart settings as a window holds them; nullptr (the default): read from the
     // program folder at each evaluation.
     void setChartSettings(const ChartSettings *chart) { m_chart = chart; }
@@ -50,6 +54,7 @@ private:
 
     Session &m_session;
     const ChartSettings *m_chart = nullptr;
+    bool m_reportLater = false;
     QHash<QString, AlarmState> m_states;
 };
 

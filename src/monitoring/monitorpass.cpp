@@ -122,10 +122,16 @@ void MonitorPass::download(const QList<int> &due, QList<MonitorDeviceReport> &re
 void MonitorPass::calculate(int index, MonitorDeviceReport &report)
 {
     try {
-        m_results.openGroups(m_results.groupFilePath(index));
-        const CalculationOutcome outcome = m_results.Calculation3D(index, true);
+        // Each device's groups are read from its file, as the window's periodic pass does.
+        const CalculationOutcome outcome = m_results.Calculation3D(index, true, /*reloadGroups=*/true);
+        if (!outcome.refused.isEmpty()) {
+            AppException(m_session, outcome.refused);
+            report.calculation = MonitorDeviceReport::Calculation::Failed;
+            report.notes << QStringLiteral("calculation: ") + outcome.refused;
+            return;
+        }
         report.calculation = MonitorDeviceReport::Calculation::Done;
-        report.resultLines = outcome.linesWritten;
+        report.resultLines = outcome.resultLinesAppended;
         if (outcome.dataFileFound && !outcome.groupsInUse)
             report.notes << QStringLiteral("calculation: no group in use");
     } catch (const PlatformError &e) {

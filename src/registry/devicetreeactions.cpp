@@ -53,6 +53,12 @@ void DeviceTreeActions::startUp()
         PVClick();
         SetUpApply(node->text);
     }
+    // The mark stays on the last node, and the page shows it: the 3DS panel shows that
+    // device's own result folder, name and groups (not what the pass proposed for an
+    // earlier device), so that "Apply" before any click stores the marked device's own.
+    if (const DeviceNode *marked = m_tree.selected();
+        marked && !marked->hasChildren() && m_page.checked(SetupPageModel::ckb3DSCal))
+        emit load3DSGroupsRequested(m_tree.absoluteIndex(marked));
     m_session.Selected_index = -1;
     if (openError)
         std::rethrow_exception(openError);
@@ -288,9 +294,10 @@ bool DeviceTreeActions::ProjectViewEdited(const QString &name)
     DeviceNode *marked = m_tree.selected();
     if (!marked || name.isEmpty())
         return false;
-    // An editor that closes with the name unchanged (it loses the focus to a message box
-    // of the running operation) asks for nothing to be refused.
-    if (m_session.operationRunning() && name == marked->text)
+    // An editor that closes with the name unchanged is no rename: the device keeps its
+    // data file names (a rename gives them the new name), and nothing is refused while an
+    // operation runs.
+    if (name == marked->text)
         return false;
     if (registryChangeRefused())
         return false;

@@ -90,7 +90,8 @@ public:
     // logger operation) when they must do nothing. Selecting a device stays allowed.
     bool registryChangeRefused();
     // The tree's edited event for the marked node: the device and its two data files take
-    // the new name. False (the old name stays) with no node marked or an empty name.
+    // the new name. False (nothing changes) with no node marked, an empty name or the name
+    // the node already has.
     bool ProjectViewEdited(const QString &name);
 
 signals:

@@ -1,7 +1,8 @@
 #include "results/chartpage.h"
 
 #include "app/errorlog.h"
-#include "app/localedate.h"
+#include "app/loggerdate.h"
+#include "app/plainnumber.h"
 #include "app/programfolder.h"
 #include "app/session.h"
 #include "app/textcodec.h"
@@ -60,31 +61,21 @@ QString fieldAt(const QStringList &fields, qsizetype index, const QString &line)
 
 QString formatValue(double value)
 {
-    QLocale locale = QLocale::system();
-    locale.setNumberOptions(QLocale::OmitGroupSeparator); // "0.0##" has no thousands separator
-    QString text = locale.toString(value, 'f', 3);
-    const QString point = locale.decimalPoint();
-    const qsizetype at = text.lastIndexOf(point);
-    if (at >= 0) {
-        // Trailing zeros go, down to one decimal.
-        qsizetype end = text.size();
-        while (end > at + point.size() + 1 && text[end - 1] == u'0')
-            --end;
-        text.truncate(end);
-    }
-    if (std::round(value * 1000.0) == 0.0 && text.startsWith(locale.negativeSign()))
-        text.remove(0, locale.negativeSign().size()); // no "-0.0"
+    QString text = QString::number(value, 'f', 3);
+    // Trailing zeros go, down to one decimal.
+    const qsizetype at = text.indexOf(u'.');
+    qsizetype end = text.size();
+    while (at >= 0 && end > at + 2 && text[end - 1] == u'0')
+        --end;
+    text.truncate(end);
+    if (std::round(value * 1000.0) == 0.0 && text.startsWith(u'-'))
+        text.remove(0, 1); // no "-0.0"
     return text;
 }
 
 double numberOrZero(const QString &text)
 {
-    bool ok = false;
-    const QString trimmed = text.trimmed();
-    double v = QLocale::system().toDouble(trimmed, &ok);
-    if (!ok)
-        v = QLocale::c().toDouble(trimmed, &ok);
-    return ok && std::isfinite(v) ? v : 0.0;
+    return readTypedNumber(text).value_or(0.0);
 }
 
 int integerOrZero(const QString &text)
@@ -359,7 +350,7 @@ void ChartPageModel::btn_ResetClick()
         QString text;
         if (!dateTimeOf(fields, &text))
             continue;
-        const std::optional<QDate> date = readShortDate(fields[0], dateLocale);
+        const std::optional<QDate> date = readLoggerDate(fields[0]);
         if (!date)
             throw PlatformError(QStringLiteral("'%1' is not a valid date").arg(fields[0]));
         if (*date >= viewFrom && *date <= viewTo)
@@ -439,7 +430,9 @@ void ChartPageModel::ChartView_T()
     for (const DateTimeItem &item : std::as_const(dateTimes)) {
         if (!item.checked)
             continue;
-        chart.series.append(ChartSeries{item.text, {QPointF(0, 0)}, {}, {}});
+        // Every curve starts at the origin, and its texts list that point too, so that
+        // what is printed is what is drawn.
+        chart.series.append(ChartSeries{item.text, {QPointF(0, 0)}, {formatValue(0)}, {formatValue(0)}});
         chart.gridTX.append(QStringList());
         chart.gridTY.append(QStringList());
         ChartSeries &series = chart.series.last();

@@ -70,9 +70,6 @@ public:
     Box box = Box::None;                      // which chart box is in front
     ChartData chart;                          // the last drawing
 
-    // Reads the dates of the data file for the date filter (the system's, as a rule).
-    QLocale dateLocale = QLocale::system();
-
     // True while the date-time combo shows a group's stored text, so that it takes no
     // offsets from a line: set by choosing a group, cleared by clicking the combo or by
     // choosing a data file.
@@ -142,8 +139,9 @@ private:
     ChartSettings &m_settings;
 };
 
-// Number formats of the chart window: "0.0##" (at least one, at most three decimals) and
-// the lenient reading of numbers in the system's number format.
+// Number formats of the chart window: "0.0##" (at least one, at most three decimals, "."
+// as decimal point) and the reading of a number written plainly or, in what a person
+// typed, in the PC's own format; 0 for anything else.
 QString formatValue(double value);
 double numberOrZero(const QString &text);
 int integerOrZero(const QString &text);

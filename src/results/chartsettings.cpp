@@ -1,5 +1,6 @@
 #include "results/chartsettings.h"
 
+#include "app/damagedcopy.h"
 #include "app/errorlog.h"
 #include "app/textcodec.h"
 
@@ -189,9 +190,21 @@ void ChartSettings::open(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
     const QByteArray bytes = file.read(FileSize);
-    if (bytes.size() < FileSize)
-        throw PlatformError(QStringLiteral("Read beyond end of file \"%1\" (%2 of %3 bytes)")
-                                .arg(path).arg(bytes.size()).arg(FileSize));
+    if (bytes.size() < FileSize) {
+        file.close();
+        // Every device record read whole is kept; the cut one and those after it are
+        // empty. The damaged file is kept beside it before the next save writes the file
+        // whole again.
+        const qsizetype whole = bytes.size() / GroupInfo::Size;
+        QByteArray image = bytes.first(whole * GroupInfo::Size);
+        image.append(QByteArray(FileSize - image.size(), '\0'));
+        fromBytes(image);
+        const QString kept = keepDamagedCopy(path);
+        throw PlatformError(QStringLiteral("Read beyond end of file \"%1\" (%2 of %3 bytes); the chart settings of "
+                                           "the first %4 devices are kept%5")
+                                .arg(path).arg(bytes.size()).arg(FileSize).arg(whole)
+                                .arg(kept.isEmpty() ? QString() : QStringLiteral(", the damaged file as %1").arg(kept)));
+    }
     fromBytes(bytes);
 }
 

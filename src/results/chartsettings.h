@@ -83,9 +83,11 @@ public:
     GroupInfo &device(int slot) { return m_devices.at(size_t(slot)); }
     const GroupInfo &device(int slot) const { return m_devices.at(size_t(slot)); }
 
-    // Reads the file at path. A missing file leaves every setting zero or empty; a file
-    // shorter than FileSize or one that cannot be read raises PlatformError and changes
-    // nothing.
+    // Reads the file at path. A missing file leaves every setting zero or empty; one that
+    // cannot be opened raises PlatformError and changes nothing. A file shorter than
+    // FileSize keeps every device record it holds whole (the rest empty), is copied to
+    // "3DSChartSetting.dat.bad" (the next save writes the file whole again) and raises
+    // PlatformError that says so.
     void open(const QString &path);
     // Writes every device to path through a temporary file and an atomic rename; raises
     // PlatformError when that fails (the file on disk then keeps its former content).

@@ -1,13 +1,16 @@
 #include "results/displacement.h"
 
 #include "app/errorlog.h"
+#include "app/filetail.h"
+#include "app/loggerdate.h"
+#include "app/samefile.h"
 #include "app/textcodec.h"
 #include "results/fieldsplit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
+#include <QSet>
 
 #include <charconv>
 #include <cmath>
@@ -140,6 +143,7 @@ public:
         if (m_file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
             throw PlatformError(QStringLiteral("Cannot write file \"%1\". %2").arg(m_file.fileName(), m_file.errorString()));
     }
+    qint64 oldSize() const { return m_oldSize; }
     void commit()
     {
         m_file.close();
@@ -166,15 +170,6 @@ private:
 } // namespace
 
 // ------------------------------------------------------------------ numbers
-
-ValueFormat ValueFormat::system()
-{
-    ValueFormat f;
-    const QByteArray point = AnsiCodec::instance().encode(QLocale::system().decimalPoint());
-    if (!point.isEmpty())
-        f.decimalPoint = point;
-    return f;
-}
 
 namespace {
 
@@ -274,7 +269,7 @@ bool readReading(std::string_view field, const ValueFormat &format, double *valu
         return false;
     char local[64];
     if (point != "." && field.find(point) != std::string_view::npos) {
-        // The system's decimal separator stands for the point.
+        // The format's decimal separator stands for the point.
         std::string_view rest = field;
         size_t used = 0;
         while (!rest.empty() && used < sizeof local) {
@@ -488,6 +483,77 @@ void GroupComputation::tunnel(const std::vector<std::string_view> &fields, const
 
 // ------------------------------------------------------------------ the device
 
+std::optional<QDateTime> loggerDateTime(std::string_view date, std::string_view time)
+{
+    const std::optional<QDate> day =
+        readLoggerDate(QString::fromLatin1(date.data(), qsizetype(date.size())));
+    if (!day)
+        return std::nullopt;
+    const QTime at = QTime::fromString(QString::fromLatin1(time.data(), qsizetype(time.size())).trimmed(),
+                                       QStringLiteral("H:m:s"));
+    if (!at.isValid())
+        return std::nullopt;
+    return QDateTime(*day, at);
+}
+
+namespace {
+
+// The first measurement line of the data file from an offset: its date-time, or nothing
+// when there is none or it cannot be read as one.
+std::optional<QDateTime> firstDateTime(QFile &data, qint64 from)
+{
+    constexpr qint64 Peek = 64 * 1024;
+    if (!data.seek(from))
+        return std::nullopt;
+    const QByteArray head = data.read(Peek);
+    FieldSplitter splitter;
+    for (const QByteArray &raw : head.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        const std::vector<std::string_view> &fields = splitter.split(std::string_view(line.constData(), size_t(line.size())));
+        if (fields.size() < 2)
+            return std::nullopt;
+        return loggerDateTime(fields[0], fields[1]);
+    }
+    return std::nullopt;
+}
+
+// The date-times ("date,time" as written) of a result file's lines from its end back to
+// the first line older than `since`: the lines a computation from `since` on could
+// repeat. Without `since` every line is read. A line whose date-time cannot be read is
+// taken and reading goes on.
+QSet<QByteArray> dateTimesAtEnd(const QString &path, const std::optional<QDateTime> &since)
+{
+    QSet<QByteArray> keys;
+    QFile file(path);
+    if (!file.exists())
+        return keys;
+    if (!file.open(QIODevice::ReadOnly))
+        throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    BackwardLines lines(file);
+    QByteArray line;
+    while (lines.previous(&line)) {
+        const qsizetype first = line.indexOf(',');
+        if (first < 0)
+            continue;
+        qsizetype second = line.indexOf(',', first + 1);
+        if (second < 0)
+            second = line.size();
+        const QByteArray key = line.left(second);
+        if (since) {
+            const auto when = loggerDateTime(std::string_view(key.constData(), size_t(first)),
+                                             std::string_view(key.constData() + first + 1, size_t(second - first - 1)));
+            if (when && *when < *since)
+                break;
+        }
+        keys.insert(key);
+    }
+    return keys;
+}
+
+} // namespace
+
 CalculationOutcome Calculation3D(const _3DSGroupList &groups, const CalculationJob &job,
                                  const std::function<void(int)> &groupShown)
 {
@@ -497,47 +563,82 @@ CalculationOutcome Calculation3D(const _3DSGroupList &groups, const CalculationJ
         return outcome;
     outcome.dataFileFound = true;
 
+    const QString base = QDir(job.resultFolder).filePath(job.resultName);
+    outcome.resultFile = base + QStringLiteral(".TXT");
+    outcome.backupFile = base + QStringLiteral("_BackUp.TXT");
+
     std::vector<GroupComputation> inUse;
     for (int g = 0; g < _3DSGroupList::GroupCount; ++g) {
-        if (!groups[g].Use_flg)
-            continue;
+        if (groups[g].Use_flg)
+            outcome.groups << g;
+    }
+    if (outcome.groups.isEmpty())
+        return outcome;
+    outcome.groupsInUse = true;
+    // Appending to the data file and then deleting it would lose every measurement in it.
+    for (const QString &target : {outcome.resultFile, outcome.backupFile}) {
+        if (sameFile(target, job.dataFile)) {
+            outcome.refused = QStringLiteral("The result file \"%1\" is the data file itself: nothing was computed "
+                                             "and the data file is kept. Change save folder or file name for 3DS "
+                                             "result data.")
+                                  .arg(QDir::toNativeSeparators(target));
+            return outcome;
+        }
+    }
+    for (const int g : std::as_const(outcome.groups)) {
         if (groupShown)
             groupShown(g);
         inUse.emplace_back(groups[g], g);
     }
-    if (inUse.empty())
-        return outcome;
-    outcome.groupsInUse = true;
 
     if (!data.open(QIODevice::ReadOnly))
         throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(job.dataFile, data.errorString()));
-    outcome.endOffset = data.size();
-    if (job.fromOffset > 0 && !data.seek(job.fromOffset))
+    const qint64 dataSize = data.size();
+    outcome.endOffset = dataSize;
+    const std::optional<QDateTime> since = firstDateTime(data, job.fromOffset);
+    if (!data.seek(job.fromOffset))
         throw PlatformError(QStringLiteral("Cannot read file \"%1\". %2").arg(job.dataFile, data.errorString()));
 
     QDir().mkdir(job.resultFolder); // one level; a failure shows when the file is opened
-    const QString base = QDir(job.resultFolder).filePath(job.resultName);
-    AppendedFile result(base + QStringLiteral(".TXT"));
-    AppendedFile backup(base + QStringLiteral("_BackUp.TXT"));
+    // What each file already holds of the lines to come: a kept data file converted again,
+    // or one downloaded twice, adds nothing twice.
+    QSet<QByteArray> inResult = dateTimesAtEnd(outcome.resultFile, since);
+    QSet<QByteArray> inBackup = dateTimesAtEnd(outcome.backupFile, since);
+    AppendedFile result(outcome.resultFile);
+    AppendedFile backup(outcome.backupFile);
+    outcome.resultFileOffset = result.oldSize();
 
     CalculationTimings *timings = job.timings;
     LineReader lines(data, timings);
     FieldSplitter splitter;
     std::string out;
+    std::string outBackup; // used only while the two files differ in what they hold
     out.reserve(WriteBlock + (1 << 16));
+    const bool sameContent = inResult == inBackup;
     auto flush = [&] {
         const auto start = Clock::now();
         result.write(out);
-        backup.write(out);
+        backup.write(sameContent ? out : outBackup);
         out.clear();
+        outBackup.clear();
         if (timings)
             timings->write += Clock::now() - start;
     };
 
     std::string_view line;
     qint64 lineNo = 0;
+    qint64 consumed = job.fromOffset;
+    int percent = -1;
+    auto tellProgress = [&] {
+        const int now = dataSize > 0 ? int(qMin<qint64>(100, consumed * 100 / dataSize)) : 100;
+        if (job.progress && now != percent)
+            job.progress(now);
+        percent = now;
+    };
+    tellProgress();
     while (lines.next(&line)) {
         ++lineNo;
+        consumed += qint64(line.size()) + 1;
         if (std::all_of(line.begin(), line.end(), isBlank))
             continue; // a blank line holds no measurement
         auto start = Clock::now();
@@ -554,27 +655,47 @@ CalculationOutcome Calculation3D(const _3DSGroupList &groups, const CalculationJ
                                         .arg(lineNo).arg(job.dataFile).arg(fields.size())
                                         .arg(group.groupIndex() + 1).arg(group.fieldsNeeded()));
         }
+        const size_t rowStart = out.size();
         out.append(fields[0]);
         out.push_back(',');
         out.append(fields[1]);
-        for (GroupComputation &group : inUse)
-            group.appendValues(fields, job.format, out);
-        out.append("\r\n");
+        bool toResult = true;
+        bool toBackup = true;
+        if (!inResult.isEmpty() || !inBackup.isEmpty()) {
+            const QByteArray key(out.data() + rowStart, qsizetype(out.size() - rowStart));
+            toResult = !inResult.contains(key);
+            toBackup = !inBackup.contains(key);
+        }
+        if (toResult || toBackup) {
+            for (GroupComputation &group : inUse)
+                group.appendValues(fields, job.format, out);
+            out.append("\r\n");
+        }
+        if (!sameContent && toBackup)
+            outBackup.append(out, rowStart);
+        if (!toResult)
+            out.resize(rowStart);
+        outcome.resultLinesAppended += toResult ? 1 : 0;
+        outcome.backupLinesAppended += toBackup ? 1 : 0;
         if (timings)
             timings->compute += Clock::now() - start;
         outcome.lastLine = QByteArray(line.data(), qsizetype(line.size()));
-        ++outcome.linesWritten;
-        if (out.size() >= WriteBlock)
+        ++outcome.linesComputed;
+        if (out.size() >= WriteBlock || outBackup.size() >= WriteBlock) {
             flush();
+            tellProgress();
+        }
     }
     flush();
     result.commit();
     backup.commit();
+    consumed = dataSize;
+    tellProgress();
     outcome.bytesRead = lines.bytesRead();
     outcome.endOffset = job.fromOffset + outcome.bytesRead;
     data.close();
     if (!job.keepDataFile)
-        QFile::remove(job.dataFile);
+        outcome.dataFileDeleted = QFile::remove(job.dataFile);
     return outcome;
 }
 

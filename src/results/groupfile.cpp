@@ -175,13 +175,17 @@ void _3DSGroupList::Setting3DSOpen(const QString &path)
         resetAll();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        resetAll();
         throw PlatformError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+    }
     const QByteArray bytes = file.read(FileSize);
-    fromBytes(bytes);
-    if (bytes.size() < FileSize)
+    if (bytes.size() < FileSize) {
+        resetAll();
         throw PlatformError(QStringLiteral("Read beyond end of file \"%1\" (%2 of %3 bytes).")
                                 .arg(path).arg(bytes.size()).arg(FileSize));
+    }
+    fromBytes(bytes);
 }
 
 void _3DSGroupList::Setting3DSSave(const QString &path) const

@@ -101,8 +101,9 @@ public:
     void fromBytes(QByteArrayView image);
 
     // Loads the group file; a missing file resets every group (nothing is written). A
-    // file shorter than FileSize, or one that cannot be read, raises PlatformError after
-    // what was read is in the groups.
+    // file shorter than FileSize, or one that cannot be read, resets every group too and
+    // raises PlatformError naming the file: no group is taken from a damaged file, and
+    // none is left from the groups held before.
     void Setting3DSOpen(const QString &path);
     // Writes the group file whole through a temporary file and an atomic rename. Raises
     // PlatformError on failure; the file then keeps its previous content.

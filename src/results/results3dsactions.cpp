@@ -7,6 +7,9 @@
 #include "logger/datafiles.h"
 #include "registry/devicetreeactions.h"
 
+#include "app/samefile.h"
+
+#include <QDir>
 #include <QFile>
 
 namespace kvl {
@@ -74,7 +77,15 @@ QString Results3DSActions::dataFilePath(const Setup &device) const
 void Results3DSActions::openGroups(const QString &path)
 {
     m_groupsPath.clear();
-    m_groups.Setting3DSOpen(path);
+    try {
+        m_groups.Setting3DSOpen(path);
+    } catch (const PlatformError &e) {
+        // The device has no groups in memory (none of the file, none of another device),
+        // and the panel says why.
+        m_panel.groupsNotice = QStringLiteral("No groups: ") + e.message();
+        throw;
+    }
+    m_panel.groupsNotice.clear();
     m_groupsPath = path;
 }
 
@@ -89,7 +100,14 @@ void Results3DSActions::loadDeviceGroups(int index)
     const Setup *d = device(index);
     if (!d)
         return;
-    openGroups(groupFilePath(index));
+    std::exception_ptr openError;
+    try {
+        openGroups(groupFilePath(index));
+    } catch (const PlatformError &) {
+        openError = std::current_exception();
+    }
+    // Also when the group file could not be read: the panel shows this device's result
+    // folder and name and no groups, never what the previous device left there.
     m_panel.resultPath = d->SaveFileSet._3DSSavePath;
     m_panel.resultFileName = d->SaveFileSet._3DSFileName;
     m_panel.Insert3DSsetUI(m_groups);
@@ -97,6 +115,8 @@ void Results3DSActions::loadDeviceGroups(int index)
     // group in use), so that "Apply" stores what the user sees into the group it names.
     m_panel.currentGroup = 0;
     m_panel.GroupListSelect(m_groups[0]);
+    if (openError)
+        std::rethrow_exception(openError);
 }
 
 void Results3DSActions::ckb3DSCalClick(bool checked)
@@ -132,7 +152,7 @@ bool Results3DSActions::btn3DSApplyClick()
     SaveFile &save = slot.SaveFileSet;
     save._3DSSavePath = cutToCapacity(m_panel.resultPath, SetupCapacity::SaveString);
     save._3DSFileName = cutToCapacity(m_panel.resultFileName, SetupCapacity::SaveString);
-    if (joinPath(save._3DSSavePath, save._3DSFileName) == joinPath(save.SavePath, save.FileName1)) {
+    if (resultIsDataFile(slot)) {
         m_session.message(QStringLiteral("Change save folder or file name for 3DS result data"));
         save._3DSSavePath.clear();
         save._3DSFileName.clear();
@@ -171,7 +191,14 @@ qint64 Results3DSActions::alreadyConverted(const QString &dataFile) const
     return tail.endsWith(it->lastLine) ? it->endOffset : 0;
 }
 
-CalculationOutcome Results3DSActions::Calculation3D(int index, bool onlyNewLines)
+bool Results3DSActions::resultIsDataFile(const Setup &device) const
+{
+    const QString data = dataFilePath(device);
+    const QString result = saveFilePath(m_session, device.SaveFileSet._3DSSavePath, device.SaveFileSet._3DSFileName);
+    return sameFile(result + QStringLiteral(".TXT"), data) || sameFile(result + QStringLiteral("_BackUp.TXT"), data);
+}
+
+CalculationOutcome Results3DSActions::Calculation3D(int index, bool onlyNewLines, bool reloadGroups)
 {
     m_panel.rowData.clear();
     const Setup *d = device(index);
@@ -179,6 +206,25 @@ CalculationOutcome Results3DSActions::Calculation3D(int index, bool onlyNewLines
         return {};
     CalculationJob job;
     job.dataFile = dataFilePath(*d);
+    if (!QFile::exists(job.dataFile)) {
+        CalculationOutcome none;
+        return none; // nothing downloaded since the last computation
+    }
+    // The groups in memory are this device's, or are read from its file; a file that
+    // cannot be read whole leaves the device without groups, and nothing is computed.
+    const QString groupsPath = groupFilePath(index);
+    if (reloadGroups || m_groupsPath != groupsPath) {
+        try {
+            openGroups(groupsPath);
+        } catch (const PlatformError &e) {
+            CalculationOutcome refused;
+            refused.dataFileFound = true;
+            refused.refused = QStringLiteral("\"%1\" has no groups to compute: %2 Nothing was computed and the data "
+                                             "file is kept.")
+                                  .arg(d->DeviceSet.DeviceName, e.message());
+            return refused;
+        }
+    }
     const QString resultBase = saveFilePath(m_session, d->SaveFileSet._3DSSavePath, d->SaveFileSet._3DSFileName);
     const int cut = resultBase.size() - d->SaveFileSet._3DSFileName.size();
     job.resultFolder = resultBase.left(cut);
@@ -189,28 +235,86 @@ CalculationOutcome Results3DSActions::Calculation3D(int index, bool onlyNewLines
         if (job.fromOffset > 0 && QFile(job.dataFile).size() == job.fromOffset)
             return {}; // nothing new since the last conversion
     }
-    const CalculationOutcome outcome = kvl::Calculation3D(m_groups, job, [this](int g) {
+    QString computing;
+    job.progress = [&](int percent) {
+        m_session.progress().setProgress(ProgressBar, percent);
+        m_session.status(4, QStringLiteral("Calculation: %1 of %2 - %3 %")
+                                .arg(computing, QDir::toNativeSeparators(job.dataFile)).arg(percent));
+    };
+    const CalculationOutcome outcome = kvl::Calculation3D(m_groups, job, [&](int g) {
+        computing += (computing.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("Group%1").arg(g + 1);
         m_panel.GroupListSelect(m_groups[g]);
     });
-    if (outcome.groupsInUse) {
+    if (outcome.groupsInUse && outcome.refused.isEmpty()) {
         if (job.keepDataFile)
             m_converted.insert(job.dataFile, {outcome.endOffset, outcome.lastLine});
         else
             m_converted.remove(job.dataFile);
+        emit calculated(index, outcome);
     }
-    if (outcome.linesWritten > 0)
-        emit resultsWritten(index);
     return outcome;
+}
+
+QString calculationReport(const CalculationOutcome &outcome, const QString &dataFile)
+{
+    const QString data = QDir::toNativeSeparators(dataFile);
+    if (!outcome.refused.isEmpty())
+        return outcome.refused;
+    if (!outcome.dataFileFound)
+        return QStringLiteral("Calculation: no data file %1, nothing to compute.").arg(data);
+    if (!outcome.groupsInUse)
+        return QStringLiteral("Calculation: no group in use, nothing written; %1 is kept.").arg(data);
+    const QString result = QDir::toNativeSeparators(outcome.resultFile);
+    const QString dataFate = outcome.dataFileDeleted ? QStringLiteral("%1 was deleted.").arg(data)
+                                                     : QStringLiteral("%1 is kept.").arg(data);
+    const qint64 appended = outcome.resultLinesAppended;
+    if (appended == 0 && outcome.backupLinesAppended == 0)
+        return QStringLiteral("Calculation: nothing new, all %1 lines are already in %2; %3")
+            .arg(outcome.linesComputed).arg(result, dataFate);
+    QString text = QStringLiteral("Calculation: %1 lines appended to %2").arg(appended).arg(result);
+    if (outcome.backupLinesAppended == appended)
+        text += QStringLiteral(" and its backup");
+    else
+        text += QStringLiteral(", %1 to %2").arg(outcome.backupLinesAppended)
+                    .arg(QDir::toNativeSeparators(outcome.backupFile));
+    if (const qint64 there = outcome.linesComputed - appended; there > 0)
+        text += QStringLiteral(" (%1 already there)").arg(there);
+    return text + QStringLiteral("; ") + dataFate;
 }
 
 bool Results3DSActions::btn3DSCalClick()
 {
-    const bool computed = Calculation3D(m_session.Selected_index, false).groupsInUse;
+    const int index = m_session.Selected_index;
+    const Setup *d = device(index);
+    if (!d)
+        return false;
+    m_session.progress().setProgress(ProgressBar, 0);
+    CalculationOutcome outcome;
+    try {
+        outcome = Calculation3D(index, false);
+    } catch (...) {
+        m_session.progress().setProgress(ProgressBar, 0);
+        showCurrentGroup();
+        throw;
+    }
+    showCurrentGroup();
+    const QString report = calculationReport(outcome, dataFilePath(*d));
+    if (!outcome.refused.isEmpty()) {
+        m_session.progress().setProgress(ProgressBar, 0);
+        AppException(m_session, report);
+        m_session.message(report);
+        return false;
+    }
+    m_session.status(4, report);
+    return outcome.groupsInUse;
+}
+
+void Results3DSActions::showCurrentGroup()
+{
     // The computation showed each group it computed; the panel shows the current group
     // again, so that "Apply" stores what the user sees into the group it names.
     if (m_panel.currentGroup >= 0)
         m_panel.GroupListSelect(m_groups[m_panel.currentGroup]);
-    return computed;
 }
 
 void Results3DSActions::SpeedButton25Click()
@@ -235,9 +339,12 @@ void Results3DSActions::tmr3DSCalTimer()
         const int selected = m_session.Selected_index;
         if (!visited || !device(selected))
             return;
-        openGroups(groupFilePath(selected));
-        if (m_panel.currentGroup >= 0)
-            m_panel.GroupListSelect(m_groups[m_panel.currentGroup]);
+        try {
+            openGroups(groupFilePath(selected));
+        } catch (const PlatformError &) {
+            // The selected device has no groups; the panel says why.
+        }
+        showCurrentGroup();
     };
     try {
         for (int i = 0; i < DeviceRegistry::SlotCount; ++i) {
@@ -245,8 +352,19 @@ void Results3DSActions::tmr3DSCalTimer()
             if (!d || !d->ScheduleSet.SchDown || !d->ScheduleSet._3DSCal)
                 continue;
             visited = true;
-            openGroups(groupFilePath(i));
-            Calculation3D(i, true);
+            // Each device's groups are read from its file; one that cannot be read is
+            // reported and passed over, and the pass goes on with the other devices.
+            // A refusal is reported once, not at every pass while it lasts.
+            const CalculationOutcome outcome = Calculation3D(i, true, true);
+            if (!outcome.refused.isEmpty()) {
+                if (m_reportedRefusals.value(i) != outcome.refused)
+                    AppException(m_session, outcome.refused);
+                m_reportedRefusals.insert(i, outcome.refused);
+                continue;
+            }
+            m_reportedRefusals.remove(i);
+            if (outcome.groupsInUse)
+                m_session.status(4, calculationReport(outcome, dataFilePath(*d)));
         }
     } catch (...) {
         try {

@@ -42,8 +42,10 @@ public:
     // The group file of a device slot: program folder + "s3DS_" + name + ".dat".
     QString groupFilePath(int index) const;
     // Loads a group file into the groups in memory (Setting3DSOpen) and remembers whose
-    // they are. A damaged file is reported and remembered as no one's, so that "Apply"
-    // reads it again (and reports it again) rather than writing what was half read.
+    // they are. A damaged file leaves no groups in memory, the panel's notice says why,
+    // and the error is raised; the groups are remembered as no one's, so that "Apply" and
+    // "Calculation" read the file again (and refuse again) rather than use what was half
+    // read or another device's groups.
     void openGroups(const QString &path);
 
     // --- the panel's buttons ---
@@ -51,8 +53,11 @@ public:
     // the result folder and name, and the group file. False when the result files
     // would be the data file (the message is shown, nothing of the group is stored).
     bool btn3DSApplyClick();
-    // "Calculation": the selected device with the groups in memory. True when results
-    // were written.
+    // "Calculation": the selected device with the groups in memory (read from its file
+    // when they are not its own). Progress while it runs, then a status text that says
+    // how many lines went to which result file and whether the data file was deleted or
+    // kept. A refusal (no readable groups, a result file that is the data file) is shown
+    // as a message and logged. True when groups were computed.
     bool btn3DSCalClick();
     // The data-file button of the initial values: a chosen file's lines become the raw
     // data (a cancel keeps them) and the date-time list is refilled.
@@ -73,20 +78,30 @@ public:
     // ended, so its lines are not appended again every pass.
     void tmr3DSCalTimer();
 
-    // The computation of one device with the groups in memory (Calculation3D).
-    CalculationOutcome Calculation3D(int index, bool onlyNewLines);
+    // The computation of one device (Calculation3D) with the groups in memory when they
+    // are the device's own, else (and always with reloadGroups) with its group file read
+    // again. A group file that cannot be read is a refusal: nothing computed, nothing
+    // written, the data file kept. calculated() follows every computation that ran.
+    CalculationOutcome Calculation3D(int index, bool onlyNewLines, bool reloadGroups = false);
 
     // The data file of a device: SavePath \ FileName1 + ".TXT".
     QString dataFilePath(const Setup &device) const;
+    // True when the device's result or backup file is its data file, however the two
+    // paths are written (relative folders from the program folder, "." and "..", links).
+    bool resultIsDataFile(const Setup &device) const;
+
+    // The progress bar that follows a computation.
+    static inline const QString ProgressBar = QStringLiteral("pgb3DSCal");
 
 signals:
-    // A computation appended result lines for the device in this slot (the button, the
-    // periodic pass and the console's "calc" alike): what watches the results reads them.
-    void resultsWritten(int index);
+    // A computation of a device ran to its end: what it appended, where, and whether the
+    // data file was deleted.
+    void calculated(int deviceIndex, const kvl::CalculationOutcome &outcome);
 
 private:
     const Setup *device(int index) const;
     void hidePanel();
+    void showCurrentGroup();
 
     // Where the last conversion of a kept data file ended, and its last line there: the
     // file is known again when it still holds that line at that place.
@@ -102,6 +117,11 @@ private:
     QString m_groupsPath; // the group file the groups in memory were loaded from
     Setting3DSPanel m_panel;
     QHash<QString, Converted> m_converted;
+    QHash<int, QString> m_reportedRefusals; // per device slot, by the periodic pass
 };
+
+// The status text after a computation: the lines appended to which file (and how many were
+// there already), whether the data file was deleted or kept; a refusal says why.
+QString calculationReport(const CalculationOutcome &outcome, const QString &dataFile);
 
 } // namespace kvl

@@ -1,5 +1,6 @@
 #include "results/setting3dspanel.h"
 
+#include "app/plainnumber.h"
 #include "app/textcodec.h"
 #include "registry/setuppage.h"
 #include "results/displacement.h"
@@ -11,13 +12,11 @@ namespace {
 
 const QString DoubleAxisMark = QStringLiteral("-D");
 
+// A grid cell holds what the user typed or picked from a data line: a plain number, or
+// one in the PC's own format.
 float cellNumber(const QString &cell)
 {
-    const QByteArray bytes = AnsiCodec::instance().encode(cell);
-    double value = 0;
-    if (!readReading(std::string_view(bytes.constData(), size_t(bytes.size())), ValueFormat::system(), &value))
-        return 0;
-    return float(value);
+    return float(readTypedNumber(cell).value_or(0.0));
 }
 
 } // namespace

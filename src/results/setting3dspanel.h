@@ -44,6 +44,9 @@ public:
     QString resultPath;                            // edt3DSResultPath
     QString resultFileName = QStringLiteral("CR000"); // edt3DSResultFileName
     QStringList rowData;                           // mmo3DSRowData (hidden)
+    // Why the device shown has no groups (its group file could not be read whole);
+    // empty when its groups were read.
+    QString groupsNotice;
     bool groupListClick_flg = false;
 
     static QString sensorTypeItem(int code) { return sensorTypeName(code); }

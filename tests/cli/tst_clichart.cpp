@@ -1,3 +1,4 @@
+// Runs under a "." and a "," locale.
 // kvl520cli chart: the selected device's chart group drawn from its stored data file and
 // date filter, printed series by series and saved as a 1600 x 1000 picture; listed
 // date-times, one that is not listed, the SVG form and the usage errors.
@@ -77,7 +78,8 @@ void CliChartTest::listedDateTimesAndTunnelAsSvg()
                                                    QStringLiteral("24-05-02,12:00:00"), QStringLiteral("24-05-09,00:00:00")});
     QCOMPARE(r.exitCode, 1); // one date-time was not in the list
     QVERIFY(r.err.contains(QStringLiteral("24-05-09,00:00:00")));
-    QCOMPARE(splitLines(r.out), (QStringList{QStringLiteral("series: 24-05-02,12:00:00"),
+    // Every point of the outline as drawn, from the origin it starts at.
+    QCOMPARE(splitLines(r.out), (QStringList{QStringLiteral("series: 24-05-02,12:00:00"), QStringLiteral("point: 0.0,0.0"),
                                              QStringLiteral("point: 0.5,101.0"), QStringLiteral("point: 2.5,199.0")}));
     QFile svg(out);
     QVERIFY(svg.open(QIODevice::ReadOnly));

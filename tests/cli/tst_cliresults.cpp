@@ -1,3 +1,4 @@
+// Runs under a "." and a "," locale.
 // kvl520cli calc: the real program computes the selected device's data file with its
 // group file, as the panel's "Calculation" does, and reports a bad data line.
 
@@ -79,7 +80,7 @@ void CliResultsTest::calc()
         QVERIFY(result.open(QIODevice::ReadOnly));
         QCOMPARE(result.readAll(), results);
         QVERIFY(!QFile::exists(dataFile));
-        QVERIFY2(run.err.contains(QStringLiteral("1 result lines")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("1 lines appended to")), qPrintable(run.err));
     }
 }
 

@@ -1,3 +1,4 @@
+// Runs under a "." and a "," locale.
 #include "app/errorlog.h"
 #include "converter/converterrig.h"
 #include "converter/grouppanel.h"
@@ -154,6 +155,13 @@ void GroupSetupTest::offsetText_data()
     QTest::newRow("refusal") << "Comerr" << "0";
     QTest::newRow("empty") << "" << "0";
     QTest::newRow("large, no grouping") << "12345.6789" << "12345.679";
+    // The converter writes plain numbers whatever the PC's settings: "." is never a
+    // thousands separator, and what goes back out is written with "." again.
+    QTest::newRow("three decimals stay a fraction") << "1.234" << "1.234";
+    QTest::newRow("negative half") << "-0.5" << "-0.5";
+    QTest::newRow("exponent") << "1e-3" << "0.001";
+    QTest::newRow("comma is no decimal point") << "1,5" << "0";
+    QTest::newRow("grouping is no number") << "1,234.5" << "0";
 }
 
 void GroupSetupTest::offsetText()
@@ -175,6 +183,8 @@ void GroupSetupTest::tunnelType_data()
     QTest::newRow("120 is horizontal") << "120" << 3;
     QTest::newRow("150") << "150" << 3;
     QTest::newRow("no number") << "err" << 3;
+    QTest::newRow("100.000 is vertical") << "100.000" << 4;
+    QTest::newRow("-100.000 is vertical") << "-100.000" << 4;
 }
 
 void GroupSetupTest::tunnelType()

@@ -86,8 +86,8 @@ void AlarmWindowTest::markLevelsAndMarkers()
 
     // Marked once the window shows, without a calculation; the changes are logged.
     QTRY_COMPARE(w.alarms().state(QStringLiteral("Chain")), AlarmState::Alarm);
-    QVERIFY2(w.statusPanels().text(4).startsWith(QStringLiteral("Alarm level reached: Chain Group1 Data1: alarm")),
-             qPrintable(w.statusPanels().text(4)));
+    QTRY_VERIFY2(w.statusPanels().text(4).startsWith(QStringLiteral("Alarm level reached: Chain Group1 Data1: alarm")),
+                 qPrintable(w.statusPanels().text(4)));
     QFile log(AlarmLog::filePath(home.path()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QCOMPARE(log.readAll().count('\n'), 2);

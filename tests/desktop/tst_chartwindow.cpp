@@ -67,6 +67,7 @@ private slots:
     void cleanup();
     void profileAndTunnelFromTheWindow();
     void closingStoresAndReportsAFailure();
+    void shortSettingsFileLosesNoWholeRecord();
 
 private:
     void openMain();
@@ -230,6 +231,43 @@ void ChartWindowTest::closingStoresAndReportsAFailure()
     QVERIFY(chart->isHidden());
     QVERIFY(m_window->session().LogMessage.contains(ChartSettings::fileName()));
     QVERIFY(m_window->isVisible());
+}
+
+// A settings file cut short (devices 0 and 5 whole, the rest cut): start, open the chart of
+// device 0 and close it. The file is whole again with devices 0 and 5 as they were, and
+// the damaged file is kept beside it; the read error is reported once.
+void ChartWindowTest::shortSettingsFileLosesNoWholeRecord()
+{
+    const QString path = m_home->filePath(ChartSettings::fileName());
+    ChartSettings settings;
+    settings.open(path);
+    settings.device(5).FilePath = QStringLiteral("device five");
+    settings.device(5).ChartSets[3].Qtn = 7;
+    settings.save(path);
+    QVERIFY(QFile::resize(path, 8000000));
+    QFile cut(path);
+    QVERIFY(cut.open(QIODevice::ReadOnly));
+    const QByteArray damaged = cut.readAll();
+    cut.close();
+
+    openMain();
+    QVERIFY2(m_window->session().LogMessage.contains(ChartSettings::fileName()),
+             qPrintable(m_window->session().LogMessage));
+    Tf3DSChart *chart = m_window->chartWindow();
+    QTest::mouseClick(m_window->btn3DSChart, Qt::LeftButton);
+    chart->close();
+    QVERIFY(chart->isHidden());
+
+    QCOMPARE(QFileInfo(path).size(), ChartSettings::FileSize);
+    ChartSettings stored;
+    stored.open(path);
+    QCOMPARE(stored.device(0).FilePath, m_results);
+    QCOMPARE(stored.device(0).ChartSets[1].YStartNo, 9);
+    QCOMPARE(stored.device(5).FilePath, QStringLiteral("device five"));
+    QCOMPARE(stored.device(5).ChartSets[3].Qtn, 7);
+    QFile kept(path + QStringLiteral(".bad"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), damaged);
 }
 
 QTEST_MAIN(ChartWindowTest)

@@ -2,8 +2,10 @@
 // on, the user's typing and clicks reach the core, "Apply" writes the group file, the Y
 // inputs follow the type, and "내용 지우기" empties the sensor table after asking.
 
+#include "desktop/desktophooks.h"
 #include "desktop/mainwindow.h"
 #include "desktop/page3ds.h"
+#include "desktop/receiveview.h"
 #include "converter/sensortableclear.h"
 #include "converter/sensortable.h"
 #include "desktop/sensortableclear.h"
@@ -14,8 +16,11 @@
 #include "support/recordinghooks.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -90,6 +95,23 @@ void Setup3DSPanelTest::editApplyAndTypes()
     QCOMPARE(g.SensorInfo[1].P_Offset, 1.25f);
     QCOMPARE(g.SensorInfo[0].R_Offset, -0.5f);
     QCOMPARE(panel->stg3DSOffsetXData->item(0, 1)->text(), QStringLiteral("1.25"));
+
+    // "Calculation": the bar follows it to the end, and the status says where the lines
+    // went and what became of the data file.
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Data")));
+    QFile data(home.filePath(QStringLiteral("Data/CR000.TXT")));
+    QVERIFY(data.open(QIODevice::WriteOnly));
+    data.write("24-05-01,12:00:00,0,0,1.0,2.0,3.0,4.0\r\n");
+    data.close();
+    auto *bar = panel->findChild<QProgressBar *>(QStringLiteral("pgb3DSCal"));
+    QVERIFY(bar);
+    QCOMPARE(bar->value(), 0);
+    QTest::mouseClick(panel->btn3DSCal, Qt::LeftButton);
+    QVERIFY2(hooks.messages.isEmpty(), qPrintable(hooks.messages.join(u'|')));
+    QCOMPARE(bar->value(), 100);
+    const QString status = w.statusPanels().text(4);
+    QVERIFY2(status.startsWith(QStringLiteral("Calculation: 1 lines appended to ")), qPrintable(status));
+    QVERIFY2(status.endsWith(QStringLiteral(" was deleted.")), qPrintable(status));
 
     // Switching 3DS calculation off hides the panel.
     QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("ckb3DSCal")), Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "app/errorlog.h"
 #include "logger/datadelete.h"
+#include "logger/datafiles.h"
 #include "logger/download.h"
 #include "logger/downloadactions.h"
 #include "logger/filetree.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -89,6 +91,8 @@ private slots:
     void treeDownload();
     void deleteDataAll_data();
     void deleteDataAll();
+    void onlyLinesAfterTheSavedOnesAreNew_data();
+    void onlyLinesAfterTheSavedOnesAreNew();
 };
 
 void DownloadTest::standardDownloadSaves_data()
@@ -382,6 +386,41 @@ void DownloadTest::deleteDataAll()
     // One log entry per group, naming the last DEL sent.
     if (answer)
         QCOMPARE(rig.hooks.tx.filter(QStringLiteral(": DEL ")).size(), 4);
+}
+
+void DownloadTest::onlyLinesAfterTheSavedOnesAreNew_data()
+{
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QStringList>("downloaded");
+    QTest::addColumn<QStringList>("fresh");
+    const QStringList abc{QStringLiteral("a,1"), QStringLiteral("b,2"), QStringLiteral("c,3")};
+    QTest::newRow("no save file yet") << QByteArray() << abc << abc;
+    QTest::newRow("the same lines again") << QByteArray("a,1\r\nb,2\r\nc,3\r\n") << abc << QStringList();
+    QTest::newRow("what follows the last saved line") << QByteArray("x,0\r\na,1\r\n") << abc << abc.mid(1);
+    QTest::newRow("last saved line not among them") << QByteArray("x,0\r\n") << abc << abc;
+    QTest::newRow("its last occurrence counts")
+        << QByteArray("b,2\r\n") << QStringList{QStringLiteral("b,2"), QStringLiteral("a,1"), QStringLiteral("b,2"), QStringLiteral("c,3")}
+        << QStringList{QStringLiteral("c,3")};
+    QTest::newRow("blank lines at the file's end") << QByteArray("a,1\r\n\r\n  \r\n") << abc << abc.mid(1);
+    QTest::newRow("no line break at the end") << QByteArray("a,1\r\nb,2") << abc << abc.mid(2);
+    QByteArray longFile;
+    for (int k = 0; k < 20000; ++k)
+        longFile += "2024/05/12 00:00:00,00000000000000," + QByteArray::number(k) + "\r\n";
+    QTest::newRow("a long file: only its end is read")
+        << longFile + "a,1\r\n" << abc << abc.mid(1);
+}
+
+// A save file learns from its last line which downloaded lines it holds already.
+void DownloadTest::onlyLinesAfterTheSavedOnesAreNew()
+{
+    QFETCH(QByteArray, saved);
+    QFETCH(QStringList, downloaded);
+    QFETCH(QStringList, fresh);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CR000.TXT"));
+    if (!saved.isEmpty())
+        writeFile(path, saved);
+    QCOMPARE(linesNotYetSaved(path, downloaded), fresh);
 }
 
 QTEST_GUILESS_MAIN(DownloadTest)

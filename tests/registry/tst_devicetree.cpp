@@ -108,6 +108,7 @@ private slots:
     void levelThreeTakesSiblingsButNoChildren();
     void actionsWithNothingMarkedDoNotFail();
     void renameRenamesDataFilesAndGroupFile();
+    void unchangedNameIsNoRename();
     void portTextIsStoredAsNumber_data();
     void portTextIsStoredAsNumber();
     void modemTypeDefaults_data();
@@ -370,6 +371,29 @@ void DeviceTreeTest::renameRenamesDataFilesAndGroupFile()
     // An empty name is refused: a nameless slot would read as the end of the registry.
     QVERIFY(!actions.ProjectViewEdited(QString()));
     QCOMPARE(storedSlot(rig, 1).DeviceSet.DeviceName, QStringLiteral("Pump2"));
+}
+
+// The name editor closed with the name it opened with changes nothing: a device whose data
+// file is named otherwise than the device keeps that file name.
+void DeviceTreeTest::unchangedNameIsNoRename()
+{
+    TestRig rig;
+    storeTree(rig, {{QStringLiteral("Demo Logger"), 0}});
+    {
+        DeviceRegistry registry;
+        registry.SettingOpen(rig.home.path());
+        registry[0].SaveFileSet.FileName1 = QStringLiteral("DemoLogger");
+        registry[0].SaveFileSet.FileName2 = QStringLiteral("DemoLogger_backup");
+        registry.SettingSave(rig.home.path());
+    }
+    DeviceTreeActions actions(rig.session);
+    actions.startUp();
+    actions.ProjectViewClick(0);
+    const QByteArray before = settingFile(rig);
+    QVERIFY(!actions.ProjectViewEdited(QStringLiteral("Demo Logger")));
+    QCOMPARE(settingFile(rig), before);
+    QCOMPARE(storedSlot(rig, 0).SaveFileSet.FileName1, QStringLiteral("DemoLogger"));
+    QCOMPARE(actions.page().text(P::edtSaveFile1), QStringLiteral("DemoLogger"));
 }
 
 void DeviceTreeTest::portTextIsStoredAsNumber_data()

@@ -1,3 +1,4 @@
+// Runs under a "." and a "," locale.
 // The chart window's state and behaviour without widgets: storing a group, the data-file
 // choice and the date-time lists, offsets from a line, the date filter, the series and
 // grids of the profile and tunnel charts, "Auto" and the window's title.
@@ -53,7 +54,6 @@ struct ChartRig {
 
     ChartRig()
     {
-        page.dateLocale = QLocale(QStringLiteral("sv_SE"));
         rig.session.Selected_index = 2;
         writeLines(dataPath, sampleLines());
     }
@@ -97,7 +97,7 @@ private slots:
     void autoSelect_data();
     void autoSelect();
     void refreshFiltersByDateAndKeepsListWithoutFile();
-    void refreshUnderDayMonthYearLocale();
+    void refreshReadsLoggerDatesYearFirst();
     void dataFileChoiceFillsLists();
     void offsetsFromALine();
     void applyAndClearStoreTheGroup();
@@ -164,6 +164,9 @@ void ChartPageTest::tunnelSeriesStartAtOrigin()
     QCOMPARE(later.points[3], QPointF(30.3f, 130.3f));
     QCOMPARE(chart.gridTX[1], texts({"24-05-13,12:00:00", "10.3", "0.3", "30.3"}));
     QCOMPARE(chart.gridTY[1], texts({"24-05-13,12:00:00", "110.3", "20.3", "130.3"}));
+    // The texts of a series are its points, the origin included: the console prints them.
+    QCOMPARE(later.xTexts, texts({"0.0", "10.3", "0.3", "30.3"}));
+    QCOMPARE(later.yTexts, texts({"0.0", "110.3", "20.3", "130.3"}));
 }
 
 void ChartPageTest::onlyTheStoredKindDraws_data()
@@ -275,19 +278,25 @@ void ChartPageTest::refreshFiltersByDateAndKeepsListWithoutFile()
     QCOMPARE(c.page.dateTimes.size(), 2);
 }
 
-void ChartPageTest::refreshUnderDayMonthYearLocale()
+// The logger's dates are year first whatever the PC's date order: under a day-first or a
+// month-first PC "26/05/12" is still 12 May 2026, not 26 May 2012 and not "no date".
+void ChartPageTest::refreshReadsLoggerDatesYearFirst()
 {
-    ChartRig c;
-    writeLines(c.dataPath, {QStringLiteral("12/05/2024,12:00:00,1"), QStringLiteral("12/06/24,12:00:00,1"),
-                            QStringLiteral("24-05-12,12:00:00,1")});
-    c.page.dateLocale = QLocale(QStringLiteral("en_GB"));
-    c.store(QStringLiteral("3DS-H"), 1, 0, 1);
-    c.page.viewFrom = QDate(2024, 5, 12);
-    c.page.viewTo = QDate(2024, 6, 12);
-    c.page.btn_ResetClick();
-    // The third line reads as 24 May 2012 here.
-    QCOMPARE(c.page.dateTimes.size(), 2);
-    QCOMPARE(c.page.dateTimes[1].text, QStringLiteral("12/06/24,12:00:00"));
+    for (const char *pc : {"en_US", "en_GB", "de_DE"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(pc)));
+        ChartRig c;
+        writeLines(c.dataPath, {QStringLiteral("26/05/11,12:00:00,1"), QStringLiteral("26/05/12,12:00:00,1"),
+                                QStringLiteral("2026.06.12,12:00:00,1"), QStringLiteral("26-06-13,12:00:00,1")});
+        c.store(QStringLiteral("3DS-H"), 1, 0, 1);
+        c.page.viewFrom = QDate(2026, 5, 12);
+        c.page.viewTo = QDate(2026, 6, 12);
+        c.page.btn_ResetClick();
+        QStringList texts;
+        for (const auto &item : std::as_const(c.page.dateTimes))
+            texts << item.text;
+        QCOMPARE(texts, (QStringList{QStringLiteral("26/05/12,12:00:00"), QStringLiteral("2026.06.12,12:00:00")}));
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 void ChartPageTest::dataFileChoiceFillsLists()

@@ -7,6 +7,7 @@
 #include "support/testfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,10 +165,19 @@ void ChartSettingsTest::openMissingShortAndUnwritable()
     settings.device(0).FilePath = QStringLiteral("kept");
     settings.save(path);
     QFile f(path);
-    QVERIFY(f.resize(ChartSettings::FileSize - 1));
+    settings.device(1).FilePath = QStringLiteral("cut");
+    settings.save(path);
+    // Device 0 whole, device 1 cut: device 0 is kept, device 1 is empty, and the damaged
+    // file is kept beside the original before anything writes it.
+    QVERIFY(f.resize(GroupInfo::Size + 300));
     ChartSettings shortRead;
     QVERIFY_THROWS_EXCEPTION(PlatformError, shortRead.open(path));
-    QCOMPARE(shortRead.device(0).FilePath, QString());
+    QCOMPARE(shortRead.device(0).FilePath, QStringLiteral("kept"));
+    QCOMPARE(shortRead.device(1).FilePath, QString());
+    QCOMPARE(QFileInfo(path + QStringLiteral(".bad")).size(), GroupInfo::Size + 300);
+    // The same damaged file opened again is not copied a second time.
+    QVERIFY_THROWS_EXCEPTION(PlatformError, shortRead.open(path));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".bad1")));
 
     // A folder that is not there: the error is raised, nothing is written anywhere.
     QVERIFY_THROWS_EXCEPTION(PlatformError, settings.save(dir.filePath(QStringLiteral("gone/3DSChartSetting.dat"))));

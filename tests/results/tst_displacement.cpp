@@ -158,7 +158,7 @@ void DisplacementTest::values()
     Fixture f;
     setGroup(f.groups, 0, {type, unit, mode, 1, yStartCh, length, initialX, initialY});
     const CalculationOutcome outcome = f.run("23-05-01,12:00:00," + readings + "\r\n");
-    QCOMPARE(outcome.linesWritten, 1);
+    QCOMPARE(outcome.linesComputed, 1);
     QCOMPARE(readAll(f.result()), "23-05-01,12:00:00" + (values.isEmpty() ? QByteArray() : "," + values) + "\r\n");
 }
 
@@ -242,7 +242,7 @@ void DisplacementTest::groupsMergeInGroupOrder()
     writeFile(f.job.dataFile, "23-05-01 12:00:00,1.0,2.0,2.0,1.0\r\n\r\n23-05-01 13:00:00,2.0,0,0,1.0\r\n");
     const CalculationOutcome outcome = Calculation3D(f.groups, f.job, [&](int g) { shown << g; });
     QCOMPARE(shown, (QList<int>{1, 4, 7}));
-    QCOMPARE(outcome.linesWritten, 2);
+    QCOMPARE(outcome.linesComputed, 2);
     QCOMPARE(readAll(f.result()), QByteArray("23-05-01,12:00:00,17.4497,8.7262,8.7262,17.4497\r\n"
                                              "23-05-01,13:00:00,0.000,8.7262,17.4497,0.000\r\n"));
 }

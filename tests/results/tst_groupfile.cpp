@@ -133,10 +133,17 @@ void GroupFileTest::missingAndShortFiles()
     list[1].Use_flg = true;
     list.Setting3DSSave(path);
     QVERIFY(QFile::resize(path, 13312 + 100)); // group 1 is cut
+    // A damaged file lends no group: neither what it held nor what was in memory before
+    // (another device's groups).
     _3DSGroupList loaded;
+    loaded[2].Use_flg = true;
+    loaded[2].SensorQtn = 12;
     QVERIFY_THROWS_EXCEPTION(PlatformError, loaded.Setting3DSOpen(path));
-    QVERIFY(loaded[0].Use_flg);
-    QCOMPARE(loaded[0].XStartCh, 7);
+    for (int g = 0; g < _3DSGroupList::GroupCount; ++g) {
+        QVERIFY(!loaded[g].Use_flg);
+        QCOMPARE(loaded[g].SensorQtn, 0);
+    }
+    QCOMPARE(loaded.toBytes(), QByteArray(_3DSGroupList::FileSize, '\0'));
 }
 
 QTEST_APPLESS_MAIN(GroupFileTest)

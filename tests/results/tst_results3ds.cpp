@@ -89,6 +89,11 @@ private slots:
     void calculationAndPeriodicPass();
     void calculationLeavesTheCurrentGroupShown();
     void damagedGroupFileIsNeverWrittenBack();
+    void damagedGroupFileLendsNoGroups();
+    void resultFileIsNeverTheDataFile_data();
+    void resultFileIsNeverTheDataFile();
+    void applyAfterStartUpStoresTheMarkedDevicesOwn();
+    void calculationSaysWhatItDidAndAppendsNoDuplicates();
 };
 
 void Results3DSTest::deviceWithoutGroupFile()
@@ -312,6 +317,184 @@ void Results3DSTest::damagedGroupFileIsNeverWrittenBack()
     QCOMPARE(rig.hooks.panels.value(4).left(21), QStringLiteral("Read beyond end of fi"));
     QVERIFY_THROWS_EXCEPTION(PlatformError, rig.results.btn3DSApplyClick());
     QCOMPARE(readAll(a), QByteArray(1000, '\x01'));
+}
+
+// B's group file is cut short after A's groups were shown: B has no groups (the panel
+// says why), and neither "Calculation" nor the periodic pass computes B with A's groups.
+void Results3DSTest::damagedGroupFileLendsNoGroups()
+{
+    Rig rig;
+    rig.tree.ProjectViewClick(0);
+    rig.applyGroup(0, 2, {QStringLiteral("0"), QStringLiteral("0")});
+    rig.applyGroup(1, 1, {QStringLiteral("0")});
+    rig.registry[1].SaveFileSet._3DSSavePath = rig.home.filePath(QStringLiteral("Data/3DSData"));
+    rig.registry[1].SaveFileSet._3DSFileName = QStringLiteral("B_3DS");
+    const QString bGroups = rig.results.groupFilePath(1);
+    writeFile(bGroups, QByteArray(100, '\x01'));
+    const QByteArray bData("24-05-01,12:00:00,1.0,2.0\r\n");
+    writeFile(rig.dataFile(QStringLiteral("B")), bData);
+
+    rig.tree.ProjectViewClick(1); // reported, not thrown
+    QVERIFY(rig.hooks.panels.value(4).contains(QStringLiteral("s3DS_B.dat")));
+    QCOMPARE(rig.panel().groupChecked, (std::array<bool, 16>{}));
+    QCOMPARE(rig.panel().quantity, QStringLiteral("0"));
+    QVERIFY2(rig.panel().groupsNotice.contains(QStringLiteral("s3DS_B.dat")), qPrintable(rig.panel().groupsNotice));
+    QCOMPARE(rig.panel().resultFileName, QStringLiteral("B_3DS"));
+
+    QVERIFY(!rig.results.btn3DSCalClick());
+    QCOMPARE(rig.hooks.messages.size(), 1);
+    QVERIFY2(rig.hooks.messages[0].contains(QStringLiteral("s3DS_B.dat")), qPrintable(rig.hooks.messages[0]));
+    QVERIFY(!QFile::exists(rig.resultFile(QStringLiteral("B"))));
+    QCOMPARE(readAll(rig.dataFile(QStringLiteral("B"))), bData);
+    QCOMPARE(readAll(bGroups), QByteArray(100, '\x01'));
+
+    // The periodic pass: B refused and reported, A (also scheduled now) still computed.
+    rig.registry[1].ScheduleSet.SchDown = true;
+    writeFile(rig.dataFile(QStringLiteral("A")), "24-05-01,12:00:00,1.0,2.0\r\n");
+    rig.results.tmr3DSCalTimer();
+    QCOMPARE(readAll(rig.resultFile(QStringLiteral("A"))), QByteArray("24-05-01,12:00:00,8.7262,17.4497,8.7262\r\n"));
+    QVERIFY(!QFile::exists(rig.resultFile(QStringLiteral("B"))));
+    QCOMPARE(readAll(rig.dataFile(QStringLiteral("B"))), bData);
+    const QByteArray log = readAll(rig.home.filePath(QStringLiteral("LogFile.Log")));
+    QVERIFY2(log.contains("s3DS_B.dat"), log.constData());
+    // The next passes do not log it again while it lasts.
+    rig.results.tmr3DSCalTimer();
+    QCOMPARE(readAll(rig.home.filePath(QStringLiteral("LogFile.Log"))), log);
+    // The selected device's groups are none afterwards either.
+    QCOMPARE(rig.results.groups()[0].SensorQtn, 0);
+}
+
+void Results3DSTest::resultFileIsNeverTheDataFile_data()
+{
+    QTest::addColumn<QString>("folder"); // "@" stands for the program folder
+    QTest::addColumn<QString>("name");
+    QTest::newRow("relative folder") << "Data" << "A";
+    QTest::newRow("dot") << "@/Data/." << "A";
+    QTest::newRow("dot dot") << "@/Data/../Data" << "A";
+    QTest::newRow("doubled separator") << "@//Data/" << "A";
+    QTest::newRow("link to the folder") << "@/DataLink" << "A";
+    QTest::newRow("backup is the data file") << "@/Data" << "Z";
+}
+
+// However the folder is written, a result or backup file that is the data file is refused
+// by "Apply", and, when Setting.dat holds it anyway, by the computation: nothing is
+// written and the data file stays whole.
+void Results3DSTest::resultFileIsNeverTheDataFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    Rig rig;
+    folder.replace(u'@', rig.home.path());
+    QVERIFY(QFile::link(rig.home.filePath(QStringLiteral("Data")), rig.home.filePath(QStringLiteral("DataLink"))));
+    rig.tree.ProjectViewClick(0);
+    rig.applyGroup(0, 1, {QStringLiteral("0")});
+    if (name == u"Z") { // the data file is named as a backup file
+        rig.registry[0].SaveFileSet.FileName1 = QStringLiteral("Z_BackUp");
+        rig.tree.page().setText(SetupPageModel::edtSaveFile1, QStringLiteral("Z_BackUp"));
+    }
+    const QString dataFile = rig.results.dataFilePath(rig.registry[0]);
+    const QByteArray data("24-05-01,12:00:00,1.0\r\n");
+    writeFile(dataFile, data);
+
+    rig.panel().resultPath = folder;
+    rig.panel().resultFileName = name;
+    QVERIFY(!rig.results.btn3DSApplyClick());
+    QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral("Change save folder or file name for 3DS result data")});
+    QCOMPARE(rig.registry[0].SaveFileSet._3DSFileName, QString());
+
+    rig.hooks.messages.clear();
+    rig.registry[0].SaveFileSet._3DSSavePath = folder;
+    rig.registry[0].SaveFileSet._3DSFileName = name;
+    QVERIFY(!rig.results.btn3DSCalClick());
+    QCOMPARE(rig.hooks.messages.size(), 1);
+    QVERIFY2(rig.hooks.messages[0].contains(QStringLiteral("data file")), qPrintable(rig.hooks.messages[0]));
+    QCOMPARE(readAll(dataFile), data);
+    QVERIFY(!QFile::exists(rig.home.filePath(QStringLiteral("Data/Z_BackUp_BackUp.TXT"))));
+    QVERIFY(!QFile::exists(rig.home.filePath(QStringLiteral("Data/A_BackUp.TXT"))));
+}
+
+// Right after start-up the mark is on B, and the pass over every node proposed A's result
+// folder on the way: the panel holds B's own, and "Apply" keeps them.
+void Results3DSTest::applyAfterStartUpStoresTheMarkedDevicesOwn()
+{
+    Rig rig;
+    {
+        DeviceRegistry stored;
+        stored.SettingOpen(rig.home.path());
+        stored[1].SaveFileSet._3DSSavePath = rig.home.filePath(QStringLiteral("BResults"));
+        stored[1].SaveFileSet._3DSFileName = QStringLiteral("B_own");
+        stored.SettingSave(rig.home.path());
+    }
+    rig.tree.startUp();
+    QCOMPARE(rig.panel().resultFileName, QStringLiteral("B_own"));
+    QCOMPARE(rig.panel().resultPath, rig.home.filePath(QStringLiteral("BResults")));
+    QVERIFY(rig.results.btn3DSApplyClick());
+    DeviceRegistry reread;
+    reread.SettingOpen(rig.home.path());
+    QCOMPARE(reread[1].SaveFileSet._3DSFileName, QStringLiteral("B_own"));
+    QCOMPARE(reread[1].SaveFileSet._3DSSavePath, rig.home.filePath(QStringLiteral("BResults")));
+}
+
+void Results3DSTest::calculationSaysWhatItDidAndAppendsNoDuplicates()
+{
+    Rig rig;
+    rig.tree.ProjectViewClick(1);
+    rig.applyGroup(0, 2, {QStringLiteral("0"), QStringLiteral("0")});
+    rig.applyGroup(2, 1, {QStringLiteral("0")});
+    QList<CalculationOutcome> outcomes;
+    connect(&rig.results, &Results3DSActions::calculated, &rig.results,
+            [&](int index, const CalculationOutcome &o) {
+                QCOMPARE(index, 1);
+                outcomes << o;
+            });
+    const QString data = rig.dataFile(QStringLiteral("B"));
+    const QString result = rig.resultFile(QStringLiteral("B"));
+    const QString backup = rig.home.filePath(QStringLiteral("Data/3DSData/B_3DS_BackUp.TXT"));
+    const QByteArray two("24-05-01,12:00:00,1.0,2.0\r\n24-05-01,13:00:00,1.0,2.0\r\n");
+    const QByteArray rows("24-05-01,12:00:00,8.7262,17.4497,8.7262\r\n24-05-01,13:00:00,8.7262,17.4497,8.7262\r\n");
+
+    writeFile(data, two);
+    QVERIFY(rig.results.btn3DSCalClick());
+    QCOMPARE(readAll(result), rows);
+    QCOMPARE(readAll(backup), rows);
+    QCOMPARE(rig.hooks.progress.value(Results3DSActions::ProgressBar).last(), 100);
+    QCOMPARE(rig.hooks.panels.value(4),
+             QStringLiteral("Calculation: 2 lines appended to %1 and its backup; %2 was deleted.")
+                 .arg(QDir::toNativeSeparators(result), QDir::toNativeSeparators(data)));
+    QCOMPARE(outcomes.size(), 1);
+    QCOMPARE(outcomes[0].groups, (QList<int>{0, 2}));
+    QCOMPARE(outcomes[0].resultLinesAppended, 2);
+    QCOMPARE(outcomes[0].resultFileOffset, 0);
+    QVERIFY(outcomes[0].dataFileDeleted);
+
+    // The same download again with one new line: only the new line is appended.
+    writeFile(data, two + "24-05-01,14:00:00,0,0\r\n");
+    QVERIFY(rig.results.btn3DSCalClick());
+    const QByteArray three = rows + "24-05-01,14:00:00,0.000,0.000,0.000\r\n";
+    QCOMPARE(readAll(result), three);
+    QCOMPARE(readAll(backup), three);
+    QCOMPARE(outcomes.last().resultFileOffset, rows.size());
+    QVERIFY2(rig.hooks.panels.value(4).startsWith(QStringLiteral("Calculation: 1 lines appended to")),
+             qPrintable(rig.hooks.panels.value(4)));
+    QVERIFY(rig.hooks.panels.value(4).contains(QStringLiteral("(2 already there)")));
+
+    // Nothing new, the data file kept: said so, no error, nothing appended.
+    rig.panel().keepDataFile = true;
+    writeFile(data, two);
+    QVERIFY(rig.results.btn3DSCalClick());
+    QCOMPARE(readAll(result), three);
+    QCOMPARE(rig.hooks.panels.value(4),
+             QStringLiteral("Calculation: nothing new, all 2 lines are already in %1; %2 is kept.")
+                 .arg(QDir::toNativeSeparators(result), QDir::toNativeSeparators(data)));
+    QVERIFY(QFile::exists(data));
+    QVERIFY(rig.hooks.messages.isEmpty());
+
+    // Each file on its own: the result file moved away, the backup kept whole.
+    QVERIFY(QFile::remove(result));
+    QVERIFY(rig.results.btn3DSCalClick());
+    QCOMPARE(readAll(result), rows);
+    QCOMPARE(readAll(backup), three);
+    QCOMPARE(outcomes.last().backupLinesAppended, 0);
 }
 
 QTEST_GUILESS_MAIN(Results3DSTest)
