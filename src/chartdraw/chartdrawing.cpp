@@ -1,5 +1,7 @@
 #include "chartdraw/chartdrawing.h"
 
+#include <QCoreApplication>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
@@ -45,9 +47,12 @@ QChart *makeChart()
     // Type that reads at a glance on a full screen and in a report's picture.
     QFont labels = x->labelsFont();
     labels.setPointSizeF(11);
+    QFont titles = labels;
+    titles.setBold(true);
     for (QValueAxis *a : {x, y}) {
         a->setGridLineVisible(true);
         a->setLabelsFont(labels);
+        a->setTitleFont(titles);
         a->setRange(0, 1);
     }
     QFont legend = chart->legend()->font();
@@ -73,6 +78,54 @@ void fitRange(QValueAxis *axis, double low, double high, bool includeZero)
     axis->setRange(low - room, high + room);
     axis->applyNiceNumbers();
 }
+
+// Keeps a tunnel chart's scales equal: one millimetre is as long across as up, so that a
+// ring looks like a ring. The axes keep their (nice) ranges; the plot area is narrowed or
+// lowered, centred in the room the chart gives it, to the ranges' proportions. After each
+// change of size or ranges the chart first lays its plot area out on its own, then this
+// fits it.
+class EqualScales final : public QObject {
+public:
+    explicit EqualScales(QChart *chart) : QObject(chart), m_chart(chart)
+    {
+        connect(chart, &QChart::plotAreaChanged, this, &EqualScales::fit);
+        connect(chart, &QGraphicsWidget::geometryChanged, this, &EqualScales::refit);
+    }
+
+    // Lets the chart lay its plot area out again, and fits it then.
+    void refit()
+    {
+        m_fitting = true;
+        if (m_chart->plotArea() != QRectF() && m_fixed) {
+            m_fixed = false;
+            m_chart->setPlotArea(QRectF());
+        } else {
+            fit(m_chart->plotArea());
+        }
+    }
+
+private:
+    void fit(const QRectF &room)
+    {
+        if (!m_fitting || room.width() < 1 || room.height() < 1)
+            return;
+        const QValueAxis *x = axis(m_chart, Qt::AlignBottom);
+        const QValueAxis *y = axis(m_chart, Qt::AlignLeft);
+        if (!x || !y || !(x->max() > x->min()) || !(y->max() > y->min()))
+            return;
+        // The larger of the two scales (units per pixel) for both axes.
+        const double perPixel = qMax((x->max() - x->min()) / room.width(), (y->max() - y->min()) / room.height());
+        QRectF area(0, 0, (x->max() - x->min()) / perPixel, (y->max() - y->min()) / perPixel);
+        area.moveCenter(room.center());
+        m_fitting = false;
+        m_fixed = true;
+        m_chart->setPlotArea(area);
+    }
+
+    QChart *m_chart;
+    bool m_fitting = false; // waiting for the chart's own layout of the plot area
+    bool m_fixed = false;   // the plot area is the one fitted here
+};
 
 } // namespace
 
@@ -101,6 +154,7 @@ QChart *makeTunnelChart()
     font.setBold(true);
     chart->setTitleFont(font);
     chart->legend()->setVisible(false);
+    new EqualScales(chart);
     return chart;
 }
 
@@ -110,6 +164,15 @@ void showChartData(QChart *chart, const ChartData &data, bool legendVisible)
     QValueAxis *x = axis(chart, Qt::AlignBottom);
     QValueAxis *y = axis(chart, Qt::AlignLeft);
     const bool profile = !chart->property(TunnelProperty).toBool();
+    // The axes say what they show: the sensor number and the unit of the values.
+    const QString unit = data.valueUnit.isEmpty() ? QStringLiteral("value") : data.valueUnit;
+    if (profile) {
+        x->setTitleText(QStringLiteral("Sensor number"));
+        y->setTitleText(unit);
+    } else {
+        x->setTitleText(QStringLiteral("X (%1)").arg(unit));
+        y->setTitleText(QStringLiteral("Y (%1)").arg(unit));
+    }
     double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
     bool any = false;
     int mostPoints = 0;
@@ -153,7 +216,21 @@ void showChartData(QChart *chart, const ChartData &data, bool legendVisible)
     }
     // Many date-times do not fit side by side below the chart: they are listed beside it.
     chart->legend()->setAlignment(data.series.size() > 6 ? Qt::AlignRight : Qt::AlignBottom);
-    chart->legend()->setVisible(profile && legendVisible);
+    chart->legend()->setVisible(legendVisible);
+    for (QObject *child : chart->children()) {
+        if (auto *scales = dynamic_cast<EqualScales *>(child))
+            scales->refit();
+    }
+}
+
+void layOutNow(QChart *chart)
+{
+    // A fitted plot area asks for a second layout; two rounds settle it.
+    for (int round = 0; round < 2; ++round) {
+        if (QGraphicsLayout *layout = chart->layout())
+            layout->activate();
+        QCoreApplication::sendPostedEvents(chart, QEvent::LayoutRequest);
+    }
 }
 
 double bottomAxisMaximum(const QChart *chart)
@@ -189,11 +266,13 @@ bool saveChartPicture(QChart *chart, const QString &path, QSize size, QString *e
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), size));
     scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    layOutNow(chart);
     const auto giveBack = [&] {
         scene.removeItem(chart);
         if (previousScene) {
             previousScene->addItem(chart);
             chart->setGeometry(previousGeometry);
+            layOutNow(chart);
         }
     };
 

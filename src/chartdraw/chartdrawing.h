@@ -14,14 +14,21 @@
 namespace kvl {
 
 // A new, empty chart of the kind: the profile chart without a title and with its legend
-// at the bottom; the tunnel chart titled "전단면 내공변위 모니터링" without a legend.
+// at the bottom; the tunnel chart titled "전단면 내공변위 모니터링" without a legend and with
+// equal scales on both axes (its plot area takes the proportions of the axes' ranges).
 QChart *makeProfileChart();
 QChart *makeTunnelChart();
 
-// Replaces the chart's series by those of data (one line series per entry, pen width 2,
-// titled with its date-time) and fits its axes around them. The legend shows when
-// legendVisible is set (the tunnel chart never shows one).
+// Replaces the chart's series by those of data (one line series per entry, each in its
+// own colour, pen width 2, titled with its date-time), fits its axes around them and names
+// them: the profile's "Sensor number" and the unit of the values, the tunnel's "X (unit)"
+// and "Y (unit)"; the unit is data.valueUnit, "value" when that is empty. The legend shows
+// when legendVisible is set.
 void showChartData(QChart *chart, const ChartData &data, bool legendVisible);
+
+// Runs the chart's pending layout now (the fitted plot area of a tunnel chart included),
+// for a picture or a check of what a view will show.
+void layOutNow(QChart *chart);
 
 // The largest values the chart's bottom and left axes show.
 double bottomAxisMaximum(const QChart *chart);

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 
 #include <cmath>
 
@@ -97,6 +98,22 @@ QChartView *makeChartView(QWidget *parent, const QString &name, QChart *chart)
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
     return view;
+}
+
+// A hint drawn over the middle of a chart view; clicks go through to the chart.
+QLabel *makeHint(QChartView *view, const QString &name)
+{
+    auto *hint = new QLabel(Tf3DSChart::emptyChartHint(), view);
+    hint->setObjectName(name);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    QFont font = hint->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    hint->setFont(font);
+    hint->setStyleSheet(QStringLiteral("QLabel { color: #505050; background: transparent; }"));
+    hint->setGeometry(view->rect());
+    return hint;
 }
 
 void setCombo(QComboBox *combo, const QStringList &items, const QString &text)
@@ -327,6 +344,10 @@ QWidget *Tf3DSChart::buildChartViewPage()
     stg3DSDataTX = makeValueGrid(grb3DS_T_Chart, QStringLiteral("stg3DSDataTX"));
     stg3DSDataTY = makeValueGrid(grb3DS_T_Chart, QStringLiteral("stg3DSDataTY"));
     grb3DS_T_Chart->installEventFilter(this);
+    lblHintH = makeHint(crtH, QStringLiteral("lblHintH"));
+    lblHintT = makeHint(crtTCS, QStringLiteral("lblHintT"));
+    crtH->installEventFilter(this);
+    crtTCS->installEventFilter(this);
     grb3DS_H_Chart->hide();
     grb3DS_T_Chart->hide();
     stack->addWidget(grb3DS_H_Chart, 0, 0);
@@ -479,7 +500,17 @@ void Tf3DSChart::showPage()
     ckbAutoTCSChartSize->setChecked(m.autoChartSize);
     grb3DS_H_Chart->setVisible(m.box == ChartPageModel::Box::Profile);
     grb3DS_T_Chart->setVisible(m.box == ChartPageModel::Box::Tunnel);
+    showHint();
     m_filling = false;
+}
+
+void Tf3DSChart::showHint()
+{
+    bool anyChecked = false;
+    for (const auto &entry : m_model.dateTimes)
+        anyChecked = anyChecked || entry.checked;
+    lblHintH->setVisible(!anyChecked);
+    lblHintT->setVisible(!anyChecked);
 }
 
 void Tf3DSChart::showGrid(QTableWidget *grid, const ValueGrid &rows)
@@ -510,6 +541,7 @@ void Tf3DSChart::showChart()
         showGrid(stg3DSDataH, data.gridH);
     }
     crtH->chart()->legend()->setVisible(m_model.legendView);
+    showHint();
     showLevelMarks();
 }
 
@@ -560,8 +592,9 @@ void Tf3DSChart::openFor(const DeviceNode *selectedNode)
 {
     if (!m_model.open(selectedNode))
         return;
-    // The whole screen also where no window manager maximises.
-    if (QScreen *where = screen(); where && !isVisible())
+    // The whole screen (the main window's) also where no window manager maximises.
+    QScreen *where = parentWidget() ? parentWidget()->screen() : screen();
+    if (where && !isVisible())
         setGeometry(where->availableGeometry());
     showMaximized();
     raise();
@@ -577,8 +610,14 @@ void Tf3DSChart::btnSavePictureClick()
     if (path.isEmpty())
         return;
     const QSize size(qMax(view->width(), 800), qMax(view->height(), 500));
+    // A picture has no date-time grids beside it: its legend tells the curves apart.
+    QLegend *legend = view->chart()->legend();
+    const bool legendShown = legend->isVisible();
+    legend->setVisible(true);
     QString error;
-    if (!saveChartPicture(view->chart(), path, size, &error))
+    const bool saved = saveChartPicture(view->chart(), path, size, &error);
+    legend->setVisible(legendShown);
+    if (!saved)
         m_session.message(error);
 }
 
@@ -593,6 +632,8 @@ bool Tf3DSChart::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == grb3DS_T_Chart && event->type() == QEvent::Resize)
         ckbAutoTCSChartSizeClick();
+    if (event->type() == QEvent::Resize && (watched == crtH || watched == crtTCS))
+        (watched == crtH ? lblHintH : lblHintT)->setGeometry(static_cast<QWidget *>(watched)->rect());
     return QWidget::eventFilter(watched, event);
 }
 

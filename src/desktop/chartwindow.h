@@ -87,6 +87,10 @@ public:
     QTableWidget *stg3DSDataH = nullptr;
     QGroupBox *grb3DS_T_Chart = nullptr;
     QChartView *crtTCS = nullptr;
+    // Over each chart while no date-time is checked: what to do to draw one.
+    QLabel *lblHintH = nullptr;
+    QLabel *lblHintT = nullptr;
+    static QString emptyChartHint() { return QStringLiteral("Tick date-times in the list, or press Auto"); }
     QTableWidget *stg3DSDataTX = nullptr;
     QTableWidget *stg3DSDataTY = nullptr;
 
@@ -112,6 +116,8 @@ private:
     void followAlarmGroup();
     // Markers on the drawn chart for the points beyond the group's stored levels.
     void showLevelMarks();
+    // The hint over the charts while no date-time is checked.
+    void showHint();
 
     Session &m_session;
     ChartSettings m_settings;

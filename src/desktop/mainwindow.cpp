@@ -14,6 +14,7 @@
 #include "desktop/receiveview.h"
 #include "desktop/setuppage.h"
 #include "desktop/terminalpage.h"
+#include "desktop/textfit.h"
 #include "desktop/versionmaker.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
@@ -96,6 +97,8 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     // Levels stored on its Setup page take effect at once: states, marks and Alarm.log.
     connect(&m_chart->alarmLevels(), &AlarmLevelsPanel::stored, this,
             [this](int slot) { guarded(m_session, [&] { m_alarms->evaluate(slot); }); });
+    // The open lists of every combo box here and in the secondary windows show whole items.
+    widenComboPopups(this);
 
     buildTimers();
     wireHandlers();
@@ -107,6 +110,8 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
 
 TfKVL520_Main::~TfKVL520_Main()
 {
+    // A port closing on its way out finds no window to show it in.
+    disconnect(m_port, nullptr, this, nullptr);
     if (KvlApplication *app = KvlApplication::instance(); app && app->errorSession() == &m_session)
         app->setErrorSession(nullptr);
     // The widgets behind the hooks go with the window; nothing may reach them any more.
@@ -138,6 +143,20 @@ void TfKVL520_Main::showEvent(QShowEvent *event)
         m_shown = true;
         FormShow();
     }
+    runClock(!isMinimized());
+}
+
+void TfKVL520_Main::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    runClock(false);
+}
+
+void TfKVL520_Main::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        runClock(isVisible() && !isMinimized());
 }
 
 void TfKVL520_Main::FormShow()

@@ -111,8 +111,8 @@ public:
     ScheduleBox *grbScheduleExcute = nullptr;
 
     // Timers.
-    QTimer *tmrNow = nullptr;            // 200 ms: the PC clock on the setup page
-    QTimer *tmrMonitoring = nullptr;     // 10 ms: connection state display
+    QTimer *tmrNow = nullptr;            // 200 ms: the PC clock on the setup page, while shown
+    QTimer *tmrMonitoring = nullptr;     // 10 ms: connection state display, while the port is open
     QTimer *tmrConnectIng = nullptr;     // 300 ms: blinking while connecting
     QTimer *tmrScheduleMaster = nullptr; // 1000 ms: scheduled download
     QTimer *tmr3DSCal = nullptr;         // 5000 ms: periodic 3DS computation
@@ -124,6 +124,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -163,6 +165,10 @@ private:
     void showConnection(const ConnectionDisplay &display);
     void tmrNowTimer();
     void tmrMonitoringTimer();
+    // One look at the link for the top bar and panels 0 and 1, unless the monitoring polls.
+    void refreshConnection();
+    // The clock runs while the window can be seen.
+    void runClock(bool on);
     void tmrConnectIngTimer();
     void tmrScheduleMasterTimer();
     void tmr3DSCalTimer();
@@ -187,6 +193,7 @@ private:
     TfVersionMaker *m_versionMaker = nullptr;
     Tf3DSChart *m_chart = nullptr; // a child: goes with the window
     bool m_shown = false;
+    bool m_monitoringWanted = false; // the connect button's switch of the monitoring
     bool m_closing = false;
     bool m_closeAfterOperation = false; // a close waits for the stopped operation to end
 };

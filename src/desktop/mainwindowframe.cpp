@@ -19,16 +19,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace kvl {
 
 namespace {
 
 constexpr int ConnectionPictureSize = 40;
 constexpr int PageButtonIconSize = 30;
-// Status panels 3 and 4 share what panels 0 to 2 (and the frame) leave of the width.
-constexpr int StatusFixedShare = 600;
 
 QToolButton *makePageButton(QWidget *parent, const QString &name, const QString &caption, Picture picture)
 {
@@ -175,10 +171,7 @@ void TfKVL520_Main::resizeEvent(QResizeEvent *event)
         resize(MinimumWidth, height());
         return;
     }
-    // Rounded to the nearest integer, halves to even.
-    const int share = int(std::lrint((width() - StatusFixedShare) / 2.0));
-    m_panels->setWidth(3, share);
-    m_panels->setWidth(4, share);
+    m_panels->setWindowWidth(width());
 }
 
 } // namespace kvl

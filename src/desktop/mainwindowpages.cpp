@@ -20,6 +20,7 @@
 #include "desktop/setuppage.h"
 #include "desktop/terminalpage.h"
 #include "desktop/versionmaker.h"
+#include "desktop/windowplacement.h"
 #include "monitoring/alarmwatch.h"
 #include "registry/devicetreeactions.h"
 
@@ -122,6 +123,8 @@ void TfKVL520_Main::wireHandlers()
     // "PROG" on the 3DS page: the wizard shown beside the window, the program appended to it.
     connectGuarded(tab3DS->btn3DSProg, &QPushButton::clicked, this, s, [this] {
         fProgWizard->showBeside(*this);
+        // Its messages ("No Group", "No Sensor") are the wizard's, in front of it.
+        const AskingWindow asking(fProgWizard);
         btn3DSProgClick(m_session, tab3DS->model(), fProgWizard->model());
     });
     connect(fProgWizard, &TfProgWizard::programDone, this, [this] { PageControl1->setCurrentWidget(tabProg); });
@@ -131,6 +134,8 @@ void TfKVL520_Main::wireHandlers()
             QTimer::singleShot(0, this, &QWidget::close);
     });
     connect(&m_actions->labels(), &DeviceLabels::changed, this, &TfKVL520_Main::showDeviceLabels);
+    // Panel 1 names the chosen device: another choice shows at once, also while idle.
+    connect(&m_actions->labels(), &DeviceLabels::changed, this, &TfKVL520_Main::refreshConnection);
     connect(m_actions.get(), &DeviceTreeActions::setupPageRequested, this,
             [this] { PageControl1->setCurrentWidget(tabSetup); });
     // The 3DS calculation panel follows the device tree through the 3DS results
@@ -186,9 +191,10 @@ void TfKVL520_Main::btn3DSChartClick()
 void TfKVL520_Main::btnUpdateClick()
 {
     m_session.Start_flg();
-    // Half the window's width (rounded) + 100 from the left, the window's top + 30.
+    // Half the window's width (rounded) + 100 from the left, the window's top + 30, as far
+    // as the main window's screen allows.
     const QRect frame = frameGeometry();
-    m_versionMaker->move(frame.left() + int(std::lrint(width() / 2.0)) + 100, frame.top() + 30);
+    placeOnScreen(m_versionMaker, QPoint(frame.left() + int(std::lrint(width() / 2.0)) + 100, frame.top() + 30), this);
     m_versionMaker->show();
     m_versionMaker->raise();
     m_versionMaker->activateWindow();

@@ -1,12 +1,18 @@
 // The main window's five timers: the PC clock, the connection state display, the blinking
-// while connecting, the scheduled download and the periodic 3DS computation.
+// while connecting, the scheduled download and the periodic 3DS computation. An idle
+// window keeps no timer busy: the connection display polls every 10 ms only while the port
+// is open (a link up or being made) and is otherwise brought up to date by the events that
+// change it (the port closing, another device chosen); the clock ticks only while the
+// window can be seen.
 
 #include "desktop/mainwindow.h"
 
+#include "app/errorlog.h"
 #include "connection/schedulemaster.h"
 #include "desktop/guardedconnect.h"
 #include "desktop/receiveview.h"
 #include "desktop/setuppage.h"
+#include "link/serialport.h"
 #include "results/results3dsactions.h"
 
 #include <QGroupBox>
@@ -35,8 +41,41 @@ void TfKVL520_Main::buildTimers()
     tmrConnectIng = makeTimer(this, QStringLiteral("tmrConnectIng"), 300);
     tmrScheduleMaster = makeTimer(this, QStringLiteral("tmrScheduleMaster"), 1000);
     tmr3DSCal = makeTimer(this, QStringLiteral("tmr3DSCal"), 5000);
-    tmrNow->start();
+    // The first tick shows the link's state; with the port closed it is also the last
+    // until the port opens.
     tmrMonitoring->start();
+    m_monitoringWanted = true;
+    connect(m_port, &SerialPort::afterOpen, this, [this] {
+        if (m_monitoringWanted && !m_closing)
+            tmrMonitoring->start();
+    });
+    // Closed, there is nothing more to poll: one more tick, as the monitoring would have
+    // made, takes a last look and lets the timer rest.
+    connect(m_port, &SerialPort::afterClose, this, [this] {
+        if (m_monitoringWanted && !m_closing)
+            tmrMonitoring->start();
+    });
+}
+
+void TfKVL520_Main::refreshConnection()
+{
+    // While the monitoring polls, its next tick shows the change; meanwhile the blinking
+    // of a connect has the pictures.
+    if (tmrMonitoring->isActive() || !m_monitoringWanted)
+        return;
+    guarded(m_session, [this] { showConnection(connectionMonitoringTick(m_session)); });
+}
+
+void TfKVL520_Main::runClock(bool on)
+{
+    if (on && !m_closing) {
+        if (!tmrNow->isActive()) {
+            tmrNow->start();
+            tmrNowTimer(); // up to date at once, not a tick later
+        }
+    } else {
+        tmrNow->stop();
+    }
 }
 
 void TfKVL520_Main::setBlinking(bool on)
@@ -49,8 +88,16 @@ void TfKVL520_Main::setBlinking(bool on)
 
 void TfKVL520_Main::setMonitoring(bool on)
 {
+    m_monitoringWanted = on;
     if (on && !m_closing) {
-        tmrMonitoring->start();
+        if (m_port->isOpen()) {
+            tmrMonitoring->start();
+        } else {
+            // Nothing can change while the port is closed: one look, then rest until the
+            // port opens or the chosen device changes.
+            tmrMonitoring->stop();
+            showConnection(connectionMonitoringTick(m_session));
+        }
         return;
     }
     tmrMonitoring->stop();

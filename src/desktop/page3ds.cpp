@@ -9,6 +9,7 @@
 #include "desktop/guardedconnect.h"
 #include "desktop/page3dsconverterpanel.h"
 #include "desktop/page3dsgrouppanel.h"
+#include "desktop/textfit.h"
 #include "desktop/page3dssensortable.h"
 #include "desktop/receiveview.h"
 
@@ -36,6 +37,7 @@ QPushButton *makeButton(QWidget *parent, QHBoxLayout *layout, const QString &nam
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    keepCaptionRoom(button);
     layout->addWidget(button);
     return button;
 }
@@ -86,7 +88,7 @@ void Page3DS::buildBar()
     barLayout = new QHBoxLayout(bar3DS);
     barLayout->setContentsMargins(0, 0, 0, 0);
     // Tight spacing: at the default window size every caption of the bar fits in full.
-    barLayout->setSpacing(3);
+    barLayout->setSpacing(2);
     QWidget *bar = bar3DS;
 
     btnConverterInfo = makeButton(bar, barLayout, QStringLiteral("btnConverterInfo"), QStringLiteral("Conv-Info"));

@@ -3,6 +3,7 @@
 #include "desktop/formbinder.h"
 #include "desktop/guardedconnect.h"
 #include "desktop/pagegeometry.h"
+#include "desktop/windowplacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -247,7 +248,8 @@ void TfProgWizard::showProgram()
 
 void TfProgWizard::showBeside(const QWidget &mainWindow)
 {
-    move(halfOf(mainWindow.width()) + 100, mainWindow.y() + 30);
+    // The specified place, moved onto the main window's screen where it would leave it.
+    placeOnScreen(this, QPoint(halfOf(mainWindow.width()) + 100, mainWindow.y() + 30), &mainWindow);
     if (isMinimized())
         showNormal();
     else

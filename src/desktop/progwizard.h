@@ -24,7 +24,8 @@ public:
 
     ProgWizardModel &model() { return m_model; }
     // Where the program page's "Wizard" and the 3DS page's "PROG" show it: the left edge at
-    // half the main window's width (rounded) plus 100, the top 30 below the main window's.
+    // half the main window's width (rounded) plus 100, the top 30 below the main window's;
+    // moved just enough to lie wholly on the main window's screen where that place is off it.
     void showBeside(const QWidget &mainWindow);
     QWidget *control(ProgWizardModel::Control control) const;
 

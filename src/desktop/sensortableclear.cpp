@@ -4,6 +4,7 @@
 #include "converter/sensortableclear.h"
 #include "desktop/guardedconnect.h"
 #include "desktop/page3ds.h"
+#include "desktop/textfit.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -14,6 +15,7 @@ void addSensorTableClearButton(Page3DS &page, Session &session)
 {
     auto *button = new QPushButton(QStringLiteral("내용 지우기"), page.bar3DS);
     button->setObjectName(QStringLiteral("btn3DSAllclear"));
+    keepCaptionRoom(button);
     page.barLayout->addWidget(button);
     connectGuarded(button, &QPushButton::clicked, &page, session, [&page, &session] {
         btn3DSAllclearClick(session, page.model().table);

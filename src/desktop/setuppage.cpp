@@ -83,6 +83,10 @@ SetupPage::SetupPage(Session &session, DeviceTreeActions &actions, QWidget *pare
     clockFont.setBold(true);
     lbeNow->setFont(clockFont);
     lbeNow->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    // A fixed size (room for the widest time), so that the text changing every second
+    // repaints the label alone instead of laying the whole page out again.
+    lbeNow->setFixedSize(QFontMetrics(clockFont).horizontalAdvance(QStringLiteral("88:88:88")) + 8,
+                         lbeNow->sizeHint().height());
 
     // "Setting Back up": the registry to and from Setting_BackUp.csv.
     grbSettingBackUp = new QGroupBox(QStringLiteral("Setting Back up"), this);
@@ -98,7 +102,7 @@ SetupPage::SetupPage(Session &session, DeviceTreeActions &actions, QWidget *pare
     auto *right = new QVBoxLayout;
     right->addWidget(grbSettingBackUp, 0, Qt::AlignRight);
     rightColumn = right;
-    right->addWidget(lbeNow);
+    right->addWidget(lbeNow, 0, Qt::AlignRight);
     right->addStretch(1);
     m_side = right;
 

@@ -194,7 +194,10 @@ QWidget *TerminalPage::buildBuilders()
     channel->addWidget(caption(QStringLiteral("Option")), 0, 4);
     channel->addWidget(combo(P::cbbChNo, QStringLiteral("cbbChNo")), 1, 0);
     channel->addWidget(combo(P::cbbMulti, QStringLiteral("cbbMulti")), 1, 1);
-    channel->addWidget(combo(P::cbbSensorType, QStringLiteral("cbbSensorType")), 1, 2);
+    QComboBox *sensorType = combo(P::cbbSensorType, QStringLiteral("cbbSensorType"));
+    // Its items name the sensors in words: shown whole, not cut after a few characters.
+    sensorType->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    channel->addWidget(sensorType, 1, 2);
     channel->addWidget(combo(P::cbbWaitTime, QStringLiteral("cbbWaitTime"), true), 1, 3);
     channel->addWidget(combo(P::cbbOption, QStringLiteral("cbbOption")), 1, 4);
     Button11 = send(QStringLiteral("Button11"));
@@ -218,8 +221,10 @@ void TerminalPage::layoutPage()
 {
     const int w = width();
     const int h = height();
-    panelSend->setGeometry(4, 4, SendPanelWidth, qMax(0, h - 8));
-    const int left = SendPanelWidth + 10;
+    // Wider than designed where its controls need it to show their texts whole.
+    const int sendWidth = qMax(SendPanelWidth, panelSend->minimumSizeHint().width());
+    panelSend->setGeometry(4, 4, sendWidth, qMax(0, h - 8));
+    const int left = sendWidth + 10;
     const int replyWidth = qMax(0, w - left - 4);
     barTerminal->setGeometry(left, 4, replyWidth, ReplyTop - 8);
     mmoRxTemp->setGeometry(left, ReplyTop, replyWidth, qMax(0, h - ReplyHeightLess));

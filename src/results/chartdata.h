@@ -31,6 +31,9 @@ using ValueGrid = QList<QStringList>;
 struct ChartData {
     ChartKind kind = ChartKind::None;
     QList<ChartSeries> series;
+    // The unit of the values ("mm" or "degrees"), as the device's 3DS group computes them;
+    // empty when that is not known.
+    QString valueUnit;
     ValueGrid gridH;   // profile chart
     ValueGrid gridTX;  // tunnel chart, X values
     ValueGrid gridTY;  // tunnel chart, Y values

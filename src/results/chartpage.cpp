@@ -6,10 +6,12 @@
 #include "app/programfolder.h"
 #include "app/session.h"
 #include "app/textcodec.h"
+#include "registry/deviceregistry.h"
 #include "registry/devicetree.h"
 #include "registry/setup.h"
 #include "results/chartsettings.h"
 #include "results/fieldsplit.h"
+#include "results/groupfile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -378,6 +380,41 @@ void ChartPageModel::redraw()
         ChartView_T();
 }
 
+namespace {
+
+// The unit of the values of 3DS group g of device d, as its group file says the results
+// are computed: "degrees", "mm", or empty when the group is not in use or the file does
+// not say (no file, an unreadable one).
+QString resultUnitOf(const Session &session, int d, int g)
+{
+    if (!session.DeviceInfo || d < 0 || d >= DeviceRegistry::SlotCount || g < 0 || g >= _3DSGroupList::GroupCount)
+        return {};
+    const QString name = (*session.DeviceInfo)[d].DeviceSet.DeviceName;
+    const QString path = _3DSGroupList::filePath(session.ProgramFolder, name);
+    if (name.isEmpty() || !QFile::exists(path))
+        return {};
+    _3DSGroupList groups;
+    try {
+        groups.Setting3DSOpen(path);
+    } catch (const PlatformError &) {
+        return {};
+    }
+    const _3DSGroupInfo &group = groups[g];
+    if (!group.Use_flg)
+        return {};
+    switch (group.ResultUnit) {
+    case 1:
+        return QStringLiteral("degrees");
+    case 2:
+    case 3:
+        return QStringLiteral("mm");
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 void ChartPageModel::ChartView_H()
 {
     const int d = deviceSlot();
@@ -387,6 +424,7 @@ void ChartPageModel::ChartView_H()
     // Whatever is drawn stays drawn, also when a short line ends the drawing.
     chart = ChartData{};
     chart.kind = ChartKind::Profile;
+    chart.valueUnit = resultUnitOf(m_session, d, GroupIndex);
     const auto notify = qScopeGuard([this] { emit chartChanged(); });
     const int s = set.XStartNo;
     const int n = qBound(0, set.Qtn, 256);
@@ -423,6 +461,7 @@ void ChartPageModel::ChartView_T()
     const ChartSet &set = m_settings.device(d).ChartSets[size_t(GroupIndex)];
     chart = ChartData{};
     chart.kind = ChartKind::Tunnel;
+    chart.valueUnit = resultUnitOf(m_session, d, GroupIndex);
     const auto notify = qScopeGuard([this] { emit chartChanged(); });
     const int s = set.XStartNo;
     const int t = set.YStartNo;

@@ -30,6 +30,7 @@
 
 #include <QtCharts/QChartView>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
 
 #include <cmath>
 #include <memory>
@@ -155,7 +156,12 @@ void ChartWindowTest::profileAndTunnelFromTheWindow()
     QVERIFY(chart->grb3DS_H_Chart->isVisible());
     QVERIFY(!chart->grb3DS_T_Chart->isVisible());
     QCOMPARE(chart->clbDateTimeList->count(), 12);
+    // Nothing ticked yet: the chart says what to do.
+    QVERIFY(chart->lblHintH->isVisible());
+    QCOMPARE(chart->lblHintH->text(), QStringLiteral("Tick date-times in the list, or press Auto"));
+    QVERIFY(chart->lblHintH->geometry().contains(chart->crtH->rect().center()));
     checkItems(chart->clbDateTimeList, {0, 5, 11});
+    QVERIFY(!chart->lblHintH->isVisible());
     QCOMPARE(chart->crtH->chart()->series().size(), 3);
     QCOMPARE(chart->stg3DSDataH->rowCount(), 3);
     QCOMPARE(chart->stg3DSDataH->item(2, 0)->text(), QStringLiteral("24-05-12,12:00:00"));
@@ -186,9 +192,10 @@ void ChartWindowTest::profileAndTunnelFromTheWindow()
     chart->PageControl->setCurrentIndex(1);
     QVERIFY(chart->grb3DS_T_Chart->isVisible());
     QVERIFY(!chart->grb3DS_H_Chart->isVisible());
-    // As wide as high, as far as the box has room.
-    QVERIFY(chart->crtTCS->width() <= chart->crtTCS->height());
-    QVERIFY(chart->crtTCS->width() > chart->grb3DS_T_Chart->width() - 40 || chart->crtTCS->width() == chart->crtTCS->height());
+    // As wide as high (653), as far as the box (580 wide on the offscreen screen, less its
+    // margins) has room.
+    QCOMPARE(chart->grb3DS_T_Chart->size(), QSize(580, 702));
+    QCOMPARE(chart->crtTCS->size(), QSize(562, 653));
     chart->edtAutoSelect->setText(QStringLiteral("4"));
     chart->model().autoSelect = QStringLiteral("4");
     chart->Button1->click(); // 12 / 4: items 0, 3, 6, 9 and the last
@@ -197,10 +204,19 @@ void ChartWindowTest::profileAndTunnelFromTheWindow()
     QCOMPARE(outline->at(0), QPointF(0, 0));
     QCOMPARE(outline->count(), 5);
     QCOMPARE(chart->stg3DSDataTY->rowCount(), 5);
-    chart->ckbAutoTCSChartSize->click();
+    // Equal scales: a millimetre as long across as up.
     QChart *tunnel = chart->crtTCS->chart();
-    const int ruled = tunnelChartWidth(chart->crtTCS->height(), true, bottomAxisMaximum(tunnel), leftAxisMaximum(tunnel));
-    QVERIFY(chart->crtTCS->width() == ruled || chart->crtTCS->width() > chart->grb3DS_T_Chart->width() - 40);
+    layOutNow(tunnel);
+    const auto scale = [tunnel](Qt::Orientation o) {
+        const auto *a = qobject_cast<QValueAxis *>(tunnel->axes(o).first());
+        return (a->max() - a->min()) / (o == Qt::Horizontal ? tunnel->plotArea().width() : tunnel->plotArea().height());
+    };
+    QVERIFY(qAbs(scale(Qt::Horizontal) - scale(Qt::Vertical)) <= 0.01 * scale(Qt::Vertical));
+    // "Auto Chart size": 653 x 1000 / 1000 wide, again as far as the box has room.
+    chart->ckbAutoTCSChartSize->click();
+    QCOMPARE(bottomAxisMaximum(tunnel), 1000.0);
+    QCOMPARE(leftAxisMaximum(tunnel), 1000.0);
+    QCOMPARE(chart->crtTCS->size(), QSize(562, 653));
     QTest::qWait(50);
     if (!shots().isEmpty())
         chart->grab().save(shots() + QStringLiteral("/window-tunnel.png"));

@@ -179,7 +179,7 @@ void ConnectionTest::connectWithoutDevice()
     QTRY_COMPARE(panel(0), u"Comport Close"_qs);
     QCOMPARE(panel(1), u" Disconnected"_qs);
     QCOMPARE(m_window->btnConnectTap->text(), u"Connect"_qs);
-    QVERIFY(m_window->tmrMonitoring->isActive());
+    QVERIFY(!m_window->tmrMonitoring->isActive()); // the port is closed: nothing to poll
 }
 
 void ConnectionTest::lostLinkIsShownWithoutUserAction_data()

@@ -16,7 +16,10 @@
 #include "support/scriptedport.h"
 #include "support/virtualclock.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -68,6 +71,10 @@ private slots:
     void receiveViewKeepsTheUsersPlace();
     void ctrlEnterTogglesVersionMaker_data();
     void ctrlEnterTogglesVersionMaker();
+    void statusPanelsFitTheirTexts_data();
+    void statusPanelsFitTheirTexts();
+    void idleWindowRunsNoBusyTimer();
+    void comboListsShowWholeItems();
 
 private:
     // firstShowOnly: the monitoring timer is stopped before the window shows, so the panels
@@ -125,6 +132,9 @@ void MainWindowTest::firstShowPagesPanelsAndGrid()
     QVERIFY(w->imgdisConnect->isVisible() && w->imgconnect->isHidden());
     QVERIFY(w->btnUpdate->isHidden());
     QVERIFY(w->tabSetup->cbbPortno->count() >= 1); // the port list was filled
+    // No download has run: its bar is empty.
+    QCOMPARE(w->tabDownload->pgbDown->value(), 0);
+    QCOMPARE(w->tabDownload->pgbDown->text(), u"0%"_qs);
 
     QTableWidget *grid = w->tab3DS->stg3DSInformation;
     const QStringList headers{u"No"_qs, QString(), u"ID(Dec)"_qs, u"ID(Hex)"_qs, u"Group"_qs, u"Type"_qs,
@@ -362,6 +372,111 @@ void MainWindowTest::ctrlEnterTogglesVersionMaker()
         QTest::keyClick(w->tabSetup->edtSaveFolder, Qt::Key_Return, modifiers);
         QVERIFY(w->btnUpdate->isHidden());
     }
+}
+
+void MainWindowTest::statusPanelsFitTheirTexts_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("long device name, busy text") << 1289 << u"Demo Modem Logger Disconnected"_qs << u"#T01 R"_qs
+                                               << u"Busy - another operation is running (press Stop to end it)"_qs
+                                               << true;
+    QTest::newRow("long reply at 1280") << 1280 << u"Demo Logger Connected"_qs << u"#M01 T C"_qs
+                                      << u"The File Saved to /home/user/KVL520/Data/SAVE1.TXT -2026-05-12 10:00:00"_qs
+                                      << true;
+    QTest::newRow("too narrow for the reply") << 1100 << u"Demo Logger Connected"_qs << u"#T01 R"_qs
+                                            << QString(u"Port is already used. "_qs).repeated(8) << false;
+}
+
+// Panel 1 grows to its text, panels 3 and 4 share what is left; a text that does not fit
+// is cut in the middle ("…") and read whole in the tooltip.
+void MainWindowTest::statusPanelsFitTheirTexts()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(QString, link);
+    QFETCH(QString, command);
+    QFETCH(QString, reply);
+    QFETCH(bool, whole);
+    auto w = openWindow(nullptr, true);
+    w->resize(windowWidth, w->height());
+    QTRY_COMPARE(w->width(), windowWidth);
+    StatusBarPanels &panels = w->statusPanels();
+    w->session().status(1, link);
+    w->session().status(3, command);
+    w->session().status(4, reply);
+    QApplication::processEvents();
+
+    QCOMPARE(panels.label(1)->text(), link);
+    QVERIFY(panels.label(1)->width() > 150);
+    QCOMPARE(panels.label(0)->width(), 100);
+    QCOMPARE(panels.label(2)->width(), 250);
+    // Panels 3 and 4 take the rest of the width that panel 1's growth leaves.
+    const int rest = windowWidth - 600 - (panels.label(1)->width() - 150);
+    QVERIFY(qAbs(panels.label(3)->width() + panels.label(4)->width() - rest) <= 1);
+    QCOMPARE(panels.label(3)->text(), command);
+    QCOMPARE(panels.label(1)->toolTip(), link);
+    QCOMPARE(panels.label(3)->toolTip(), command);
+    QCOMPARE(panels.label(4)->toolTip(), reply);
+    QCOMPARE(panels.text(4), reply);
+    if (whole) {
+        QCOMPARE(panels.label(4)->text(), reply);
+    } else {
+        const QString shown = panels.label(4)->text();
+        QVERIFY2(shown.contains(u'…') && shown.size() < reply.size(), qPrintable(shown));
+        QVERIFY(shown.startsWith(reply.left(8)) && shown.endsWith(reply.right(8)));
+        QVERIFY(panels.label(4)->fontMetrics().horizontalAdvance(shown) < panels.label(4)->width());
+    }
+}
+
+// Idle, nothing polls: the connection display polls only while the port is open and is
+// brought up to date when it closes; the clock runs only while the window can be seen.
+void MainWindowTest::idleWindowRunsNoBusyTimer()
+{
+    test::VirtualClock clock;
+    test::ScriptedPort port(clock);
+    auto w = openWindow(&port);
+    QTRY_VERIFY(!w->tmrMonitoring->isActive());
+    QCOMPARE(w->statusPanels().text(0), u"Comport Close"_qs);
+    QVERIFY(w->tmrNow->isActive());
+
+    QVERIFY(port.open());
+    QVERIFY(w->tmrMonitoring->isActive());
+    QTRY_COMPARE(w->statusPanels().text(0), u"Comport Open"_qs);
+    port.close();
+    QTRY_COMPARE(w->statusPanels().text(0), u"Comport Close"_qs);
+    QTRY_VERIFY(!w->tmrMonitoring->isActive());
+
+    w->showMinimized();
+    QTRY_VERIFY(!w->tmrNow->isActive());
+    w->showNormal();
+    QTRY_VERIFY(w->tmrNow->isActive());
+    QTRY_COMPARE(w->tabSetup->lbeNow->text(), QTime::currentTime().toString(u"hh:mm:ss"_qs));
+    w->hide();
+    QVERIFY(!w->tmrNow->isActive());
+}
+
+// A closed combo box may be narrower than its items; its open list never is.
+void MainWindowTest::comboListsShowWholeItems()
+{
+    auto w = openWindow();
+    w->PageControl1->setCurrentWidget(w->tabTerminal);
+    auto *sensorType = w->tabTerminal->findChild<QComboBox *>(u"cbbSensorType"_qs);
+    QVERIFY(sensorType);
+    const QString longest = u"MV : Diffential Voltage(-2~2Vdc)"_qs;
+    QVERIFY(sensorType->findText(longest) >= 0);
+    // The closed box shows its item whole too.
+    sensorType->setCurrentIndex(sensorType->findText(longest));
+    QTRY_VERIFY(sensorType->width() >= sensorType->fontMetrics().horizontalAdvance(longest));
+    // Narrowed by hand, its list still opens wide enough.
+    sensorType->setFixedWidth(60);
+    QTest::mouseClick(sensorType, Qt::LeftButton);
+    QTRY_VERIFY(sensorType->view()->isVisible());
+    QVERIFY2(sensorType->view()->width() >= sensorType->fontMetrics().horizontalAdvance(longest),
+             qPrintable(QString::number(sensorType->view()->width())));
+    sensorType->hidePopup();
 }
 
 int main(int argc, char *argv[])

@@ -5,7 +5,6 @@
 
 #include "desktop/mainwindow.h"
 #include "desktop/page3ds.h"
-#include "desktop/pagegeometry.h"
 #include "desktop/programpage.h"
 #include "desktop/receiveview.h"
 #include "desktop/progwizard.h"
@@ -21,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,7 +84,7 @@ void ProgWizardTest::composedProgramReachesTheProgramPage()
 
     w->tabProg->SpeedButton21->click();
     QVERIFY(wizard->isVisible());
-    QCOMPARE(wizard->pos(), QPoint(halfOf(w->width()) + 100, w->y() + 30));
+    QVERIFY(w->screen()->availableGeometry().contains(wizard->frameGeometry())); // beside, on the screen
 
     click(wizard->control(M::cbLogger));
     auto *logger = qobject_cast<QComboBox *>(wizard->control(M::cbLID));
@@ -174,7 +174,7 @@ void ProgWizardTest::threeDsProgAppendsToTheWizard()
 
     w->tab3DS->btn3DSProg->click();
     QVERIFY(wizard->isVisible());
-    QCOMPARE(wizard->pos(), QPoint(halfOf(w->width()) + 100, w->y() + 30));
+    QVERIFY(w->screen()->availableGeometry().contains(wizard->frameGeometry())); // beside, on the screen
     const QStringList program{QStringLiteral("#C101 3ds_pa 0s;"), QStringLiteral("#C102 3ds_pa 0s;"),
                               QStringLiteral("#C101 3ds_te 0s;"), QStringLiteral("#C102 3ds_te 0s;"),
                               QStringLiteral("#C102 3ds_te 0s;"), QStringLiteral("#C102 3ds_pv 0s;"),

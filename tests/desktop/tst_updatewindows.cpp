@@ -13,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -38,8 +39,8 @@ private slots:
         TfVersionMaker *maker = main.versionMaker();
         QVERIFY(maker->isVisible());
         QCOMPARE(maker->windowTitle(), QStringLiteral("VersionMaker"));
-        QCOMPARE(maker->pos(), main.frameGeometry().topLeft()
-                                   + QPoint(int(std::lrint(main.width() / 2.0)) + 100, 30));
+        QVERIFY(main.screen()->availableGeometry().contains(maker->frameGeometry()));
+        QCOMPARE(maker->frameGeometry().top(), main.frameGeometry().top() + 30);
         QCOMPARE(maker->files[0].name->text(), QStringLiteral("KVL520.exe "));
 
         maker->edtNewVersionURL->setText(QStringLiteral("http://127.0.0.1:9/Version_new.txt"));

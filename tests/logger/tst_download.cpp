@@ -164,6 +164,8 @@ void DownloadTest::standardDownloadSaves()
         + QDir::toNativeSeparators(rig.savePath(QStringLiteral("CR000.TXT"))) + QStringLiteral(" -2024-05-12 ");
     QVERIFY(std::any_of(rig.hooks.statusWrites.cbegin(), rig.hooks.statusWrites.cend(),
                         [&](const auto &w) { return w.first == 4 && w.second.startsWith(savedText); }));
+    // Where the data went stays readable after the logger's answer to the closing command.
+    QVERIFY2(rig.hooks.panels[4].startsWith(QStringLiteral("The File Saved to ")), qPrintable(rig.hooks.panels[4]));
     QCOMPARE(rig.hooks.progress[QStringLiteral("pgbDown")].last(), 0);
     QVERIFY(rig.log().isEmpty());
 }

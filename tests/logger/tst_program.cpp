@@ -152,8 +152,9 @@ void ProgramTest::progSend()
         return;
     QCOMPARE(rig.statusShown(3, QStringLiteral("PROG.TXT Input Complete")), result);
     QCOMPARE(rig.statusShown(4, QStringLiteral("PROGRAM_COMMAND_WRITE ERROR ")), !result);
-    // The error stays readable over the logger's answer to the closing command.
-    QCOMPARE(rig.hooks.panels[4], result ? QStringLiteral("Terminal mode UNC") : QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
+    // How the send ended (the error, or the logger's last answer to the lines) stays
+    // readable over the logger's answer to the closing command.
+    QCOMPARE(rig.hooks.panels[4], result ? QStringLiteral("OK") : QStringLiteral("PROGRAM_COMMAND_WRITE ERROR "));
     QCOMPARE(rig.hooks.progress[QStringLiteral("pgbProgram")], QList<int>({0, 0, 0, 33, 67, 100}));
     QCOMPARE(rig.session.Views.lines(RxView::ProgramReply).size(), memo.size());
 }
@@ -216,6 +217,8 @@ void ProgramTest::progRun()
     QCOMPARE(rig.hooks.progress[QStringLiteral("pgbProgram")], progress);
     QCOMPARE(rig.statusShown(4, QStringLiteral(" RUN Complete")), result);
     QCOMPARE(rig.statusShown(4, QStringLiteral("PROGRAM_COMMAND_RUN ERROR ")), !result);
+    // How the run ended stays readable after the logger's answer to the closing command.
+    QCOMPARE(rig.hooks.panels[4], result ? QStringLiteral(" RUN Complete") : QStringLiteral("PROGRAM_COMMAND_RUN ERROR "));
     QCOMPARE(rig.hooks.messages,
              result ? QStringList{QStringLiteral("PROGRAM_COMMAND_RUN Complete")} : QStringList());
 }

@@ -7,6 +7,7 @@
 #include "registry/devicetree.h"
 #include "results/chartpage.h"
 #include "results/chartsettings.h"
+#include "results/groupfile.h"
 #include "support/testrig.h"
 
 #include <QFile>
@@ -90,6 +91,8 @@ class ChartPageTest : public QObject {
 private slots:
     void profileSeriesAndGrid();
     void tunnelSeriesStartAtOrigin();
+    void valueUnitFromTheGroupFile_data();
+    void valueUnitFromTheGroupFile();
     void onlyTheStoredKindDraws_data();
     void onlyTheStoredKindDraws();
     void dateTimeOfMoreThanSeventeenCharactersMatchesNothing();
@@ -167,6 +170,43 @@ void ChartPageTest::tunnelSeriesStartAtOrigin()
     // The texts of a series are its points, the origin included: the console prints them.
     QCOMPARE(later.xTexts, texts({"0.0", "10.3", "0.3", "30.3"}));
     QCOMPARE(later.yTexts, texts({"0.0", "110.3", "20.3", "130.3"}));
+}
+
+void ChartPageTest::valueUnitFromTheGroupFile_data()
+{
+    QTest::addColumn<bool>("groupFile");
+    QTest::addColumn<bool>("inUse");
+    QTest::addColumn<int>("resultUnit");
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("no group file") << false << true << 1 << QString();
+    QTest::newRow("Deg") << true << true << 1 << QStringLiteral("degrees");
+    QTest::newRow("mm(Array)") << true << true << 2 << QStringLiteral("mm");
+    QTest::newRow("mm(Point)") << true << true << 3 << QStringLiteral("mm");
+    QTest::newRow("no unit chosen") << true << true << 0 << QString();
+    QTest::newRow("group not in use") << true << false << 1 << QString();
+}
+
+// The chart's values are in the unit the device's 3DS group computes them in, as far as
+// its group file says.
+void ChartPageTest::valueUnitFromTheGroupFile()
+{
+    QFETCH(bool, groupFile);
+    QFETCH(bool, inUse);
+    QFETCH(int, resultUnit);
+    QFETCH(QString, unit);
+    ChartRig c;
+    c.rig.registry[2].DeviceSet.DeviceName = QStringLiteral("Dam A");
+    if (groupFile) {
+        _3DSGroupList groups;
+        groups[0].Use_flg = inUse;
+        groups[0].ResultUnit = resultUnit;
+        groups.Setting3DSSave(_3DSGroupList::filePath(c.rig.home.path(), QStringLiteral("Dam A")));
+    }
+    for (const QString &kind : {QStringLiteral("3DS-H"), QStringLiteral("3DS-Tunnel")}) {
+        c.store(kind, 1, 11, 3);
+        c.check({1});
+        QCOMPARE(c.page.chart.valueUnit, unit);
+    }
 }
 
 void ChartPageTest::onlyTheStoredKindDraws_data()
