@@ -66,8 +66,9 @@ std::optional<int> secondsOfDay(std::string_view text)
     return parts[0] * 3600 + parts[1] * 60 + parts[2];
 }
 
-// The logger's dates, read in its own order whatever the PC's settings. Consecutive lines
-// mostly share their date, so the answers are kept.
+// The logger's dates are year, month, day whatever the PC's settings: read with the
+// logger's own fixed order. Consecutive lines mostly share their date, so the last few
+// answers are kept.
 class DateReader {
 public:
     std::optional<QDate> read(std::string_view text)

@@ -284,10 +284,15 @@ QString calculationReport(const CalculationOutcome &outcome, const QString &data
 
 bool Results3DSActions::btn3DSCalClick()
 {
-    const int index = m_session.Selected_index;
+    // The device the panel shows: the marked one, also right after start-up before any
+    // device was clicked.
+    const DeviceNode *node = m_tree.tree().selected();
+    const int index = node && !node->hasChildren() ? m_tree.tree().absoluteIndex(node) : m_session.Selected_index;
     const Setup *d = device(index);
-    if (!d)
+    if (!d) {
+        m_session.status(4, QStringLiteral("Calculation: no device selected, nothing computed."));
         return false;
+    }
     m_session.progress().setProgress(ProgressBar, 0);
     CalculationOutcome outcome;
     try {

@@ -433,6 +433,12 @@ void Results3DSTest::applyAfterStartUpStoresTheMarkedDevicesOwn()
     reread.SettingOpen(rig.home.path());
     QCOMPARE(reread[1].SaveFileSet._3DSFileName, QStringLiteral("B_own"));
     QCOMPARE(reread[1].SaveFileSet._3DSSavePath, rig.home.filePath(QStringLiteral("BResults")));
+    // "Calculation" computes the device the panel shows, too.
+    QCOMPARE(rig.session.Selected_index, -1);
+    writeFile(rig.dataFile(QStringLiteral("B")), "24-05-01,12:00:00,1.0\r\n");
+    rig.results.btn3DSCalClick();
+    QVERIFY2(rig.hooks.panels.value(4).startsWith(QStringLiteral("Calculation: no group in use")),
+             qPrintable(rig.hooks.panels.value(4)));
 }
 
 void Results3DSTest::calculationSaysWhatItDidAndAppendsNoDuplicates()
