@@ -77,7 +77,7 @@ Outcome renameDevice(CliSession &cli, const QStringList &args)
 
 QString checkRename(const QStringList &args)
 {
-    return args[0].isEmpty() ? QStringLiteral("the name must not be empty") : QString();
+    return args[0].isEmpty() ? QStringLiteral("the name must not be empty") : deviceNameProblem(args[0]);
 }
 
 Outcome setField(CliSession &cli, const QStringList &args)

@@ -25,7 +25,9 @@ constexpr int FindGiveUpAfter = 30;
 constexpr int HandOverPauseMs = 500;
 // A local socket that exists answers at once; one that does not fails at once.
 constexpr int ConnectWaitMs = 500;
-constexpr int WriteWaitMs = 2000;
+// The companion answers each index with a receipt, also while it downloads (its waits
+// take socket events).
+constexpr int ReceiptWaitMs = 5000;
 
 } // namespace
 
@@ -118,10 +120,12 @@ bool ScheduleMaster::EXETimedFetch(int index)
 {
     ++m_handOvers;
     const auto done = qScopeGuard([this] { --m_handOvers; });
-    if (!m_program.isEmpty())
-        ExecNewProcess(m_program, {QStringLiteral("--home"), m_session.ProgramFolder});
+    const auto startCompanion = [this] {
+        if (!m_program.isEmpty())
+            ExecNewProcess(m_program, {QStringLiteral("--home"), m_session.ProgramFolder});
+    };
+    startCompanion();
     const QString server = timedFetchServerName(m_session.ProgramFolder);
-    QLocalSocket socket;
     // A count of its own: an operation that waits meanwhile keeps its Time_Out.
     int polls = 0;
     for (;;) {
@@ -129,23 +133,21 @@ bool ScheduleMaster::EXETimedFetch(int index)
             return false;
         m_session.delay(FindPollMs);
         ++polls;
+        QLocalSocket socket;
         socket.connectToServer(server);
-        if (socket.waitForConnected(ConnectWaitMs))
-            break;
+        if (!socket.waitForConnected(ConnectWaitMs))
+            continue;
+        m_session.delay(HandOverPauseMs);
+        if (socket.state() == QLocalSocket::ConnectedState
+            && sendTimedFetchIndexes(socket, {index}, ReceiptWaitMs)) {
+            socket.disconnectFromServer();
+            return true;
+        }
+        // No receipt: the companion was quitting and has not taken the index. A new one
+        // is started and found at the next look.
         socket.abort();
+        startCompanion();
     }
-    m_session.delay(HandOverPauseMs);
-    if (socket.state() != QLocalSocket::ConnectedState)
-        return false;
-    const QByteArray message = timedFetchMessage(index);
-    if (socket.write(message) != message.size())
-        return false;
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(WriteWaitMs))
-            return false;
-    }
-    socket.disconnectFromServer();
-    return true;
 }
 
 } // namespace kvl

@@ -46,8 +46,9 @@ bool btn3DSCheckSetClick(Session &session, const SensorTableModel &table, GroupP
             const QString reg = QString::number(k);
             const Exchange e = sensorRequest(QStringLiteral("#3ds_write") + digit + id + u' ' + reg + u' ' + value,
                                              QStringLiteral("[") + reg + u']');
-            if (!runExchange(session, e)) {
-                session.message(k <= 3 ? modeFailure : offsetFailure);
+            if (!converterRequest(session, e)) {
+                session.message(stepFailureText(session, k <= 3 ? modeFailure : offsetFailure,
+                                                QStringLiteral("Check Set")));
                 return false;
             }
             if (session.Buff.contains(QStringLiteral("[") + reg + QStringLiteral("] Comerr"))) {

@@ -64,9 +64,9 @@ bool switchPower(Session &session, int nIndex, bool show, const PowerTexts &text
     a.giveUpAfter = PowerGiveUpAfter;
     a.showProgress = label;
     a.doneTest = keywordTest({QString::fromUtf16(texts.done)}, true);
-    if (!runPollWait(session, a).result) {
+    if (sequenceInterruption(session) != Interruption::None || !runPollWait(session, a).result) {
         if (show)
-            session.message(QString::fromUtf16(texts.failure));
+            session.message(stepFailureText(session, QString::fromUtf16(texts.failure), QString()));
         setProgress3DS(session, 0);
         return false;
     }
@@ -85,8 +85,12 @@ bool switchPower(Session &session, int nIndex, bool show, const PowerTexts &text
         setProgress3DS(session, qRound(40 + 1.5 * (n - 1)));
     };
     b.doneTest = keywordTest({QStringLiteral("Save")}, true);
-    if (!runPollWait(session, b).result)
+    // An unanswered save shows nothing of its own; a Stop or a lost line is told.
+    if (sequenceInterruption(session) != Interruption::None || !runPollWait(session, b).result) {
+        if (show && sequenceInterruption(session) != Interruption::None)
+            session.message(stepFailureText(session, QString(), QStringLiteral("QBN-CAN Parameter save")));
         return false;
+    }
     setProgress3DS(session, 100);
     const QString complete = QString::fromUtf16(texts.complete);
     session.status(3, complete);
@@ -128,9 +132,14 @@ bool sendConverterParameter(Session &session, const ConverterPanelModel &panel, 
     if (!portIsOpen(session))
         return false;
     const QString digit = loggerDigitOf(session, session.Selected_index);
-    runExchange(session, converterExchange(QStringLiteral("#3ds_write") + digit + QStringLiteral("00 ") + reg + u' '
-                                               + value,
-                                           {reg}, ParamPollMs, -1, ParamGiveUpAfter, QString::fromUtf16(Suffix100)));
+    const bool answered = runExchange(
+        session, converterExchange(QStringLiteral("#3ds_write") + digit + QStringLiteral("00 ") + reg + u' ' + value,
+                                   {reg}, ParamPollMs, -1, ParamGiveUpAfter, QString::fromUtf16(Suffix100)));
+    // An unanswered write shows nothing; one that a Stop or the lost line ended says so.
+    if (!answered && sequenceInterruption(session) != Interruption::None) {
+        session.message(stepFailureText(session, QString(), QStringLiteral("Send ") + reg));
+        return false;
+    }
     if (session.Buff.contains(refusal)) {
         session.message(QStringLiteral("Write mode error"));
         return false;
@@ -150,7 +159,8 @@ bool AutoMeasure3DSConverter(Session &session, int nIndex, bool AutoOn, bool Sho
                                          AutoGiveUpAfter, QString::fromUtf16(Suffix300));
     if (!runExchange(session, e)) {
         if (ShowmessageFlg)
-            session.message(QStringLiteral("3DS-Converter [read] Failed."));
+            session.message(stepFailureText(session, QStringLiteral("3DS-Converter [read] Failed."),
+                                            QStringLiteral("Send 245")));
         return false;
     }
     if (session.Buff.contains(u"Comerr")) {
@@ -207,27 +217,32 @@ bool btn3DSSensorSaveClick(Session &session)
     const int index = session.Selected_index;
     const QString logId = storedLogId(session, index);
     if (!ensureWriteMode(session, index)) {
-        session.message(QStringLiteral(" Fail - Save Step"));
+        session.message(stepFailureText(session, QStringLiteral(" Fail - Save Step"), QString()));
         return false;
     }
     const QString suffix = QString::fromUtf16(Suffix100);
-    // A request that goes unanswered is passed over: the sequence goes on to read mode.
-    const bool savedAll = runExchange(session, converterExchange(QStringLiteral("#3ds_saveall") + logId,
-                                                                 {QStringLiteral("saveall")}, ParamPollMs, -1,
-                                                                 ParamGiveUpAfter, suffix));
-    if (session.Buff.contains(u"saveall"))
-        session.message(QStringLiteral("Save all OK."));
-    const bool saved = runExchange(session, converterExchange(QStringLiteral("#configsave") + logId,
-                                                              {QStringLiteral("Save")}, ParamPollMs, -1,
-                                                              ParamGiveUpAfter, suffix));
-    if (session.Buff.contains(u"Save"))
-        session.status(4, QStringLiteral("QBN-CAN Parameter save complete."));
+    // Each step must be answered: a step that is not (or a Stop, or the lost line) ends
+    // the sequence with a message that names it. Nothing further is sent, and the
+    // converter, still in write mode, is left so (_3DSWriteMode stays set).
+    const auto step = [&](const QString &command, const QString &keyword) {
+        if (converterRequest(session, converterExchange(command, {keyword}, ParamPollMs, -1, ParamGiveUpAfter, suffix)))
+            return true;
+        busy.reset();
+        session.message(requestFailureText(session, QStringLiteral("Fail - Save Step ") + command));
+        return false;
+    };
+    if (!step(QStringLiteral("#3ds_saveall") + logId, QStringLiteral("saveall")))
+        return false;
+    session.message(QStringLiteral("Save all OK."));
+    if (!step(QStringLiteral("#configsave") + logId, QStringLiteral("Save")))
+        return false;
+    session.status(4, QStringLiteral("QBN-CAN Parameter save complete."));
     bool readMode = true;
     if (session._3DSWriteMode)
         readMode = f3DSReadMode(session, index, true);
     busy.reset();
     session.message(QStringLiteral("All parameters are saved."));
-    return savedAll && saved && readMode;
+    return readMode;
 }
 
 } // namespace kvl

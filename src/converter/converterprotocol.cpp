@@ -74,6 +74,45 @@ bool portIsOpen(const Session &session)
     return session.ComPort && session.ComPort->isOpen();
 }
 
+Interruption sequenceInterruption(const Session &session)
+{
+    if (session.delay_stop_flg)
+        return Interruption::Stopped;
+    if (!portIsOpen(session))
+        return Interruption::LineGone;
+    return Interruption::None;
+}
+
+bool converterRequest(Session &session, const Exchange &exchange)
+{
+    if (sequenceInterruption(session) != Interruption::None)
+        return false;
+    return runExchange(session, exchange);
+}
+
+QString stepFailureText(const Session &session, const QString &stepFailure, const QString &operation)
+{
+    QString reason;
+    switch (sequenceInterruption(session)) {
+    case Interruption::Stopped:
+        reason = QStringLiteral("Stopped");
+        break;
+    case Interruption::LineGone:
+        reason = QStringLiteral("Com port %1 is closed").arg(session.ComPort ? session.ComPort->portName() : QString());
+        break;
+    case Interruption::None:
+        return stepFailure;
+    }
+    const QString failure = stepFailure.isEmpty() ? operation + QStringLiteral(" failed") : stepFailure;
+    return failure + QStringLiteral(" (") + reason + u')';
+}
+
+QString requestFailureText(const Session &session, const QString &request)
+{
+    return sequenceInterruption(session) == Interruption::None ? request + QStringLiteral(" (no answer)")
+                                                               : stepFailureText(session, request, QString());
+}
+
 void setProgress3DS(Session &session, int value)
 {
     session.progress().setProgress(QString::fromUtf16(ProgressBar3DS), value);
@@ -103,7 +142,9 @@ bool f3DSWriteMode(Session &session, int nIndex, bool nShowMsgFlg)
                                         {code, QStringLiteral("[255] Comerr")}, ModePollMs, -1,
                                         WriteModeGiveUpAfter, suffix);
     enable.resultTest = keywordTest({code}, true);
-    runExchange(session, enable);
+    // The line may have gone, or the user stopped, during the first step: then no code is sent.
+    session.Buff.clear();
+    converterRequest(session, enable);
     if (session.Buff.contains(code)) {
         session._3DSWriteMode = true;
         return true;

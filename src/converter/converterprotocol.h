@@ -50,6 +50,23 @@ Exchange sensorRequest(const QString &command, const QString &keyword);
 // Whether the port is there and open.
 bool portIsOpen(const Session &session);
 
+// Why a converter sequence cannot go on: the user pressed Stop (the flag stays set until
+// the next button clears it), or the line has gone (the port closed under the operation).
+enum class Interruption { None, Stopped, LineGone };
+Interruption sequenceInterruption(const Session &session);
+
+// One request of a converter sequence. When the sequence is interrupted nothing is sent
+// and the request fails, as one that went unanswered: every sequence then ends through
+// its own failure path, with its own closing steps.
+bool converterRequest(Session &session, const Exchange &exchange);
+
+// The failure text of a step whose request failed: the step's own text, followed by
+// " (Stopped)" after a Stop or " (Com port NAME is closed)" after the line went. A step
+// without a text of its own is named as `operation` + " failed".
+QString stepFailureText(const Session &session, const QString &stepFailure, const QString &operation);
+// As stepFailureText, with " (no answer)" for a request that was given up.
+QString requestFailureText(const Session &session, const QString &request);
+
 // Puts the converter of device nIndex into write mode (leave write mode, then the
 // write-enable code). True when the converter echoed the code; _3DSWriteMode follows.
 // A refused or unanswered step shows "Write mode[PW] error" once when nShowMsgFlg.

@@ -28,7 +28,7 @@ std::optional<QString> readRegister(Session &session, const QString &digit, int 
     const Exchange e = converterExchange(QStringLiteral("#3ds_read") + digit + QStringLiteral("00 ") + number,
                                          {number}, InfoPollMs, InfoResendAfter, InfoGiveUpAfter,
                                          QString::fromUtf16(Suffix250));
-    if (!runExchange(session, e))
+    if (!converterRequest(session, e))
         return std::nullopt;
     return replyValue(session.Buff);
 }
@@ -76,7 +76,8 @@ bool Read3DS_ConvInfo(Session &session, ConverterPanelModel &panel, int nIndex, 
     const QString digit = loggerDigitOf(session, nIndex);
     const auto failed = [&] {
         if (ShowmessageFlg)
-            session.message(QStringLiteral("3DS-Converter [read] Failed."));
+            session.message(stepFailureText(session, QStringLiteral("3DS-Converter [read] Failed."),
+                                            QStringLiteral("Conv-Info")));
         return false;
     };
 

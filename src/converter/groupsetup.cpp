@@ -72,16 +72,19 @@ GroupSetupPlan groupSetupPlan(const GroupPanelModel &panel)
     const std::optional<double> length = readTypedNumber(panel.text(P::cbb3DSLength));
     plan.length = length ? int(std::lround(*length)) : 1000;
 
+    static_assert(sizeof(GroupSetupPlan::ticked) == P::BoxCount * sizeof(bool));
+    for (int b = 0; b < P::BoxCount; ++b)
+        plan.ticked[b] = panel.ticked(P::Box(b));
     for (const StepWeight &w : Weights)
-        if (panel.ticked(w.box))
+        if (plan.ticked[w.box])
             plan.maxProgres = qMax(plan.maxProgres, w.weight);
 
-    if (panel.ticked(P::ckb3DSGroup) || panel.ticked(P::ckb3DSOption)) {
+    plan.groupText = panel.text(P::cbbGroupNo);
+    if (plan.ticked[P::ckb3DSGroup] || plan.ticked[P::ckb3DSOption]) {
         bool ok = false;
-        plan.group = panel.text(P::cbbGroupNo).trimmed().toInt(&ok);
+        plan.group = plan.groupText.trimmed().toInt(&ok);
         if (!ok || plan.group < 1 || plan.group > 16)
-            throw PlatformError(QStringLiteral("Group \"%1\" is not a group number from 1 to 16")
-                                    .arg(panel.text(P::cbbGroupNo)));
+            throw PlatformError(QStringLiteral("Group \"%1\" is not a group number from 1 to 16").arg(plan.groupText));
     }
     return plan;
 }
@@ -125,10 +128,16 @@ bool btn3DSGroupApplyClick(Session &session, const GroupPanelModel &panel)
         return false;
     const int index = session.Selected_index;
     const QString digit = loggerDigitOf(session, index);
+    const QString operation = QStringLiteral("Group Setup");
     if (!ensureWriteMode(session, index)) {
-        session.message(QStringLiteral(" Fail - Group Setup"));
+        session.message(stepFailureText(session, QStringLiteral(" Fail - Group Setup"), operation));
         return false;
     }
+    // A request that failed: its step's failure text, or what interrupted the sequence.
+    const auto fail = [&](const QString &stepFailure) {
+        session.message(stepFailureText(session, stepFailure, operation));
+        return false;
+    };
 
     const QString modeFailure = QStringLiteral("Fail - 3DS  mode setting");
     const QString offsetFailure = QStringLiteral("Fail - 3DS Offset setting");
@@ -140,7 +149,7 @@ bool btn3DSGroupApplyClick(Session &session, const GroupPanelModel &panel)
     // One request; nothing when it went unanswered (or the user stopped), otherwise
     // whether the reply was a refusal.
     const auto request = [&](const QString &command, const QString &keyword) -> std::optional<bool> {
-        if (!runExchange(session, sensorRequest(command, keyword)))
+        if (!converterRequest(session, sensorRequest(command, keyword)))
             return std::nullopt;
         return session.Buff.contains(keyword + QStringLiteral(" Comerr"))
                || session.Buff.contains(QStringLiteral("[") + keyword + QStringLiteral("] Comerr"));
@@ -156,10 +165,8 @@ bool btn3DSGroupApplyClick(Session &session, const GroupPanelModel &panel)
         for (int id : plan.sensorIds) {
             const std::optional<bool> refused =
                 request(sensorWrite(id, reg, value), QStringLiteral("[%1]").arg(reg));
-            if (!refused) {
-                session.message(modeFailure);
-                return false;
-            }
+            if (!refused)
+                return fail(modeFailure);
             if (*refused) {
                 session.message(writeModeError);
                 accepted = false;
@@ -169,13 +176,11 @@ bool btn3DSGroupApplyClick(Session &session, const GroupPanelModel &panel)
     };
 
     // 1: the group's arrangement.
-    if (panel.ticked(P::ckb3DSGroup)) {
+    if (plan.ticked[P::ckb3DSGroup]) {
         const QString reg = QString::number(FirstArrangementRegister + plan.group);
         const std::optional<bool> refused = request(converter + reg + u' ' + QString::number(plan.type), reg);
-        if (!refused) {
-            session.message(modeFailure);
-            return false;
-        }
+        if (!refused)
+            return fail(modeFailure);
         if (*refused) {
             session.message(writeModeError);
             accepted = false;
@@ -184,20 +189,18 @@ bool btn3DSGroupApplyClick(Session &session, const GroupPanelModel &panel)
     showStep(1);
 
     // 2: every sensor's type.
-    if (panel.ticked(P::ckb3DSType)) {
+    if (plan.ticked[P::ckb3DSType]) {
         if (!writeEach(2, QString::number(plan.type)))
             return false;
         showStep(2);
     }
 
     // 3: the group's option.
-    if (panel.ticked(P::ckb3DSOption)) {
+    if (plan.ticked[P::ckb3DSOption]) {
         const QString reg = QString::number(FirstModeRegister + plan.group);
         const std::optional<bool> refused = request(converter + reg + u' ' + QString::number(plan.endFix), reg);
-        if (!refused) {
-            session.message(modeFailure);
-            return false;
-        }
+        if (!refused)
+            return fail(modeFailure);
         if (*refused) {
             session.message(writeModeError);
             accepted = false;
@@ -207,36 +210,32 @@ bool btn3DSGroupApplyClick(Session &session, const GroupPanelModel &panel)
     }
 
     // 4: every sensor's group, the panel's text as it stands.
-    if (panel.ticked(P::ckb3DSGroup)) {
-        if (!writeEach(1, panel.text(P::cbbGroupNo)))
+    if (plan.ticked[P::ckb3DSGroup]) {
+        if (!writeEach(1, plan.groupText))
             return false;
         showStep(4);
     }
 
     // 5: every sensor's segment length.
-    if (panel.ticked(P::ckb3DSLength)) {
+    if (plan.ticked[P::ckb3DSLength]) {
         if (!writeEach(3, QString::number(plan.length)))
             return false;
         showStep(5);
     }
 
     // 6: the initial values from the present readings (16 -> 4, 17 -> 5).
-    if (panel.ticked(P::ckbOffset)) {
+    if (plan.ticked[P::ckbOffset]) {
         for (int id : plan.sensorIds) {
             for (const auto &[from, to] : {std::pair{16, 4}, std::pair{17, 5}}) {
                 const QString readKey = QStringLiteral("[%1]").arg(from);
                 const QString read = QStringLiteral("#3ds_read") + digit + hexId(id) + u' ' + QString::number(from);
-                if (!runExchange(session, sensorRequest(read, readKey))) {
-                    session.message(offsetFailure);
-                    return false;
-                }
+                if (!converterRequest(session, sensorRequest(read, readKey)))
+                    return fail(offsetFailure);
                 // A refused read yields 0, which is written.
                 const QString value = offsetText(replyValue(session.Buff));
                 const std::optional<bool> refused = request(sensorWrite(id, to, value), QStringLiteral("[%1]").arg(to));
-                if (!refused) {
-                    session.message(offsetFailure);
-                    return false;
-                }
+                if (!refused)
+                    return fail(offsetFailure);
                 if (*refused) {
                     session.message(writeModeError);
                     return false;
@@ -247,19 +246,15 @@ bool btn3DSGroupApplyClick(Session &session, const GroupPanelModel &panel)
     }
 
     // 7: tunnel sensors standing between 60 and 120 degrees become vertical.
-    if (panel.ticked(P::ckbTunnelAutoH)) {
+    if (plan.ticked[P::ckbTunnelAutoH]) {
         for (int id : plan.sensorIds) {
             const QString measure = QStringLiteral("#C") + digit + hexId(id) + QStringLiteral(" 3DS_PA 0S;");
-            if (!runExchange(session, sensorRequest(measure, QStringLiteral("3ds_pa")))) {
-                session.message(modeFailure);
-                return false;
-            }
+            if (!converterRequest(session, sensorRequest(measure, QStringLiteral("3ds_pa"))))
+                return fail(modeFailure);
             const int type = tunnelTypeForAngle(replyValue(session.Buff));
             const std::optional<bool> refused = request(sensorWrite(id, 2, QString::number(type)), QStringLiteral("[2]"));
-            if (!refused) {
-                session.message(modeFailure);
-                return false;
-            }
+            if (!refused)
+                return fail(modeFailure);
             if (*refused) {
                 session.message(writeModeError);
                 return false;

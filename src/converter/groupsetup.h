@@ -21,9 +21,12 @@ struct GroupSetupPlan {
     int length = 1000;          // the length text rounded, 1000 when it is no number
     int maxProgres = 0;         // the largest weight among the ticked boxes
     int group = 0;              // the group number (1-16) when a converter register is written
+    QString groupText;          // the group number's text, as the sensors' register 1 takes it
+    bool ticked[6] = {};        // the step boxes (GroupPanelModel::Box)
 };
 
-// The plan of the panel as it stands. Raises PlatformError, before anything is sent, for
+// The plan of the panel as it stands: "Apply" takes it once, at its start, so that edits
+// made on the panel while it waits change nothing of a running setup. Raises PlatformError, before anything is sent, for
 // an identifier that is not in the items' form ("1A (26)") and, when "Group" or "Option"
 // is ticked, for a group number other than 1 to 16: the converter registers of the group
 // are addressed by it, so any other number would write some other register.

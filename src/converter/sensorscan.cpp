@@ -86,8 +86,10 @@ QString scanIdentifierText(const QStringList &scanLines)
     return result;
 }
 
-QString QBNSensorSCAN(Session &session, int nIndex, bool, bool nShowMsgFlg)
+QString QBNSensorSCAN(Session &session, int nIndex, bool, bool nShowMsgFlg, bool *answered)
 {
+    if (answered)
+        *answered = false;
     if (!portIsOpen(session))
         return {};
     const QString logId = storedLogId(session, nIndex);
@@ -96,11 +98,13 @@ QString QBNSensorSCAN(Session &session, int nIndex, bool, bool nShowMsgFlg)
     session.RxTypeIndex = RxView::Converter;
     const Exchange e = converterExchange(QStringLiteral("#scan") + logId, {QStringLiteral("END")}, ScanPollMs,
                                          ScanResendAfter, ScanGiveUpAfter, QString::fromUtf16(Suffix100));
-    if (!runExchange(session, e)) {
+    if (!converterRequest(session, e)) {
         if (nShowMsgFlg)
-            session.message(QStringLiteral("Fail - Sensor Scan."));
+            session.message(stepFailureText(session, QStringLiteral("Fail - Sensor Scan."), QStringLiteral("Sensor Scan")));
         return {};
     }
+    if (answered)
+        *answered = true;
     return scanIdentifierText(session.Views.lines(RxView::Converter));
 }
 
@@ -124,9 +128,18 @@ bool btn3DSSensorScanClick(Session &session, SensorTableModel &table, GroupPanel
 
     QStringList ids;
     bool complete = true;
+    QString failure; // what ended the scan early, shown before its closing message
+    const QString operation = QStringLiteral("Sensor Scan");
     if (portIsOpen(session)) {
         const QString digit = loggerDigitOf(session, index); // before anything is sent
-        ids = splitCommaText(QBNSensorSCAN(session, index, false, false));
+        bool answered = false;
+        ids = splitCommaText(QBNSensorSCAN(session, index, false, false, &answered));
+        // An unanswered listing is no empty bus: the rows are emptied all the same, but
+        // the scan has failed.
+        if (!answered) {
+            complete = false;
+            failure = stepFailureText(session, QStringLiteral("Fail - Sensor Scan."), operation);
+        }
         // The table has a row for each of the 255 possible identifiers and no more.
         if (ids.size() > T::SensorRows)
             ids.resize(T::SensorRows);
@@ -144,8 +157,10 @@ bool btn3DSSensorScanClick(Session &session, SensorTableModel &table, GroupPanel
                 const QString reg = QString::number(k);
                 const Exchange e = sensorRequest(QStringLiteral("#3ds_read") + digit + id + u' ' + reg,
                                                  QStringLiteral("[") + reg + u']');
-                if (!runExchange(session, e)) {
+                if (!converterRequest(session, e)) {
                     complete = false;
+                    failure = requestFailureText(
+                        session, QStringLiteral("Fail - Sensor Scan. Sensor 0x%1 register %2").arg(id, reg));
                     break;
                 }
                 const QString value = replyValue(session.Buff);
@@ -162,6 +177,8 @@ bool btn3DSSensorScanClick(Session &session, SensorTableModel &table, GroupPanel
     for (int r = int(ids.size()) + 1; r <= T::SensorRows; ++r)
         table.clearRow(r, true);
     busy.reset();
+    if (!failure.isEmpty())
+        session.message(failure);
     session.message(QStringLiteral(" Sensor Scan is done."));
     return complete && portIsOpen(session);
 }
@@ -178,7 +195,7 @@ bool fSettingClear(Session &session, const SensorTableModel &table, int nIndex, 
     const QString digit = loggerDigitOf(session, nIndex);
     setProgress3DS(session, 0);
     if (!ensureWriteMode(session, nIndex)) {
-        session.message(QStringLiteral(" Fail - Setting Clear."));
+        session.message(stepFailureText(session, QStringLiteral(" Fail - Setting Clear."), QStringLiteral("Setting Clear")));
         return false;
     }
     struct Write {
@@ -193,12 +210,17 @@ bool fSettingClear(Session &session, const SensorTableModel &table, int nIndex, 
         const QString id = table.sensorId(r);
         for (const Write &w : Writes) {
             const QString reg = QString::number(w.reg);
-            // A refusal ("[k] Comerr") holds the done text too and counts as an answer.
+            // A refusal ("[k] Comerr") holds the done text too: answered, but not taken.
             const Exchange e = sensorRequest(QStringLiteral("#3ds_write") + digit + id + u' ' + reg + u' '
                                                  + QString::fromUtf16(w.value),
                                              QStringLiteral("[") + reg + u']');
-            if (!runExchange(session, e)) {
-                session.message(QStringLiteral("Fail - Clear"));
+            if (!converterRequest(session, e)) {
+                session.message(stepFailureText(session, QStringLiteral("Fail - Clear"), QStringLiteral("Setting Clear")));
+                return false;
+            }
+            if (session.Buff.contains(QStringLiteral("[") + reg + QStringLiteral("] Comerr"))) {
+                session._3DSWriteMode = false;
+                session.message(QStringLiteral("Write mode error"));
                 return false;
             }
         }

@@ -25,15 +25,19 @@ QString scanIdentifierText(const QStringList &scanLines);
 
 // Asks the logger for the sensors on the bus ("#scan" + LogID) with the converter view
 // receiving; returns the identifiers comma-separated, empty when the port is closed, the
-// request failed ("Fail - Sensor Scan." when nShowMsgFlg) or nothing was listed.
-QString QBNSensorSCAN(Session &session, int nIndex, bool unused, bool nShowMsgFlg);
+// request failed ("Fail - Sensor Scan." when nShowMsgFlg) or nothing was listed. With
+// `answered`, whether the listing was answered at all (an empty answer: no sensor).
+QString QBNSensorSCAN(Session &session, int nIndex, bool unused, bool nShowMsgFlg, bool *answered = nullptr);
 
-// The "Sensor Scan" button. True when every listed sensor was read. At most 255 sensors
-// are entered: identifiers listed beyond the table's last row are passed over.
+// The "Sensor Scan" button. True when the listing was answered and every listed sensor
+// was read; otherwise the failure is shown before " Sensor Scan is done.". At most 255
+// sensors are entered: identifiers listed beyond the table's last row are passed over.
 bool btn3DSSensorScanClick(Session &session, SensorTableModel &table, GroupPanelModel &group);
 
 // Resets registers 1, 2 and 4-7 of every ticked sensor row (write mode first when the
-// converter is not held in it). True when every write was answered.
+// converter is not held in it). True when every write was answered and taken. A refusal
+// ("[k] Comerr": the converter is not in write mode after all) ends it with "Write mode
+// error" and clears _3DSWriteMode, so that the next clear asks for write mode again.
 bool fSettingClear(Session &session, const SensorTableModel &table, int nIndex, int nQtn, const QString &nIDList);
 
 // The "초기화" button: counts and collects the ticked rows, then fSettingClear.

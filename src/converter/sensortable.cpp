@@ -136,6 +136,12 @@ void SensorTableModel::clickCell(int row, int column)
     if (!valid(row, column))
         return;
     selectRow(row);
+    // The Tor cell is a box of its own: a click there toggles Tor and leaves the row's
+    // selection box as it is.
+    if (column == ColTor) {
+        setChecked(row, ColTor, !isChecked(row, ColTor));
+        return;
+    }
     setChecked(row, ColCheck, true);
 }
 

@@ -64,7 +64,8 @@ public:
     // column 1) also sets every sensor row's box (unticked for rows without a sensor).
     void checkBoxClick(int column, int row, bool state);
     // The user clicked a cell: its row becomes the one selected (coloured) row and its
-    // column-1 box is ticked. A click never unticks.
+    // column-1 box is ticked. A click never unticks, except on the Tor cell (column 11),
+    // which toggles Tor and ticks nothing else.
     void clickCell(int row, int column);
     // The row becomes the selected (coloured) one; no box changes. A click on a box
     // itself selects its row this way, the box taking the state the click gave it.

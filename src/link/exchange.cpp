@@ -56,11 +56,14 @@ PollOutcome runPollWait(Session &session, const PollWait &w)
     bool done = false;
     bool gone = false;
     for (;;) {
+        // A stop ends the wait before anything more goes out, the resend included.
+        if (stop)
+            break;
         if (resendDue && session.Time_Out > w.resendAfter) {
             w.send();
             resendDue = false;
         }
-        if (session.Time_Out > w.giveUpAfter || stop)
+        if (session.Time_Out > w.giveUpAfter)
             break;
         session.delay(w.pollMs);
         ++session.Time_Out;

@@ -4,7 +4,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QtEndian>
 
 namespace kvl {
@@ -50,6 +52,27 @@ QByteArray timedFetchMessage(int index)
     }
     bytes.append(2, '\0');
     return bytes;
+}
+
+bool sendTimedFetchIndexes(QLocalSocket &socket, const QList<int> &indexes, int waitMs)
+{
+    QByteArray messages;
+    for (const int index : indexes)
+        messages += timedFetchMessage(index);
+    if (socket.write(messages) != messages.size())
+        return false;
+    const QDeadlineTimer deadline(waitMs);
+    while (socket.bytesToWrite() > 0) {
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    }
+    qsizetype receipts = 0;
+    while (receipts < indexes.size()) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+        receipts += socket.readAll().count(TimedFetchReceipt);
+    }
+    return true;
 }
 
 QStringList TimedFetchMessageReader::feed(const QByteArray &bytes)

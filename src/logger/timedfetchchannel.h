@@ -12,7 +12,18 @@
 #include <QList>
 #include <QString>
 
+class QLocalSocket;
+
 namespace kvl {
+
+// The companion's receipt: one byte for each message it has taken (queued, or logged as
+// no device index). A sender counts an index as delivered only on its receipt; one that
+// reached a companion just as it quit gets none and is sent again.
+inline constexpr char TimedFetchReceipt = '\x06';
+
+// Sends the messages for `indexes` on a connected socket and waits up to `waitMs` for the
+// receipt of each. False when the socket broke or a receipt did not come.
+bool sendTimedFetchIndexes(QLocalSocket &socket, const QList<int> &indexes, int waitMs);
 
 // The companion's executable in `folder`: "pTimedFetch" ("pTimedFetch.exe" on Windows).
 QString timedFetchProgram(const QString &folder);

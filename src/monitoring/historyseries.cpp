@@ -67,7 +67,7 @@ std::optional<int> secondsOfDay(std::string_view text)
 }
 
 // The logger's dates are year, month, day whatever the PC's settings: read with the
-// logger's own fixed order. Consecutive lines mostly share their date, so the last few
+// fixed order of the C locale. Consecutive lines mostly share their date, so the last few
 // answers are kept.
 class DateReader {
 public:

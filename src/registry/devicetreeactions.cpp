@@ -301,6 +301,10 @@ bool DeviceTreeActions::ProjectViewEdited(const QString &name)
         return false;
     if (registryChangeRefused())
         return false;
+    if (const QString problem = deviceNameProblem(name); !problem.isEmpty()) {
+        m_session.message(QStringLiteral("Not renamed: ") + problem + u'.');
+        return false;
+    }
     m_tree.setText(marked, name);
     m_page.setText(SetupPageModel::edtSaveFile1, name);
     m_page.setText(SetupPageModel::edtSaveFile2, name + QStringLiteral("_backup"));

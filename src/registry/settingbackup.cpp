@@ -4,6 +4,7 @@
 #include "app/programfolder.h"
 #include "app/textcodec.h"
 
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -179,11 +180,9 @@ void SettingBackUp(const DeviceRegistry &registry, const QString &programFolder)
 void restore(DeviceRegistry &registry, const QByteArray &csv)
 {
     const AnsiCodec &codec = AnsiCodec::instance();
-    QStringList lines = codec.decode(csv).split(QLatin1Char('\n'));
-    for (QString &line : lines) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    }
+    // CR LF, a lone LF and a lone CR (a file saved by an older spreadsheet) all end a line.
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = codec.decode(csv).split(lineEnd);
     // The line break after the last line ends that line; it starts no empty one.
     while (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();
@@ -193,11 +192,16 @@ void restore(DeviceRegistry &registry, const QByteArray &csv)
     for (int n = 1; n < lines.size() && n <= DeviceRegistry::SlotCount; ++n) {
         const QStringList fields = splitFields(lines.at(n));
         const int lineNumber = n + 1;
-        if (fields.size() < ColumnCount)
-            throw PlatformError(QStringLiteral("Setting_BackUp line %1 has %2 values, %3 expected")
+        // More values than columns means a value with an unquoted comma: every value after
+        // it would land in the wrong field.
+        if (fields.size() != ColumnCount)
+            throw PlatformError(QStringLiteral("Setting_BackUp line %1 has %2 values, %3 expected as in the header "
+                                               "(a comma inside a value must be quoted)")
                                     .arg(lineNumber)
                                     .arg(fields.size())
                                     .arg(ColumnCount));
+        if (const QString problem = deviceNameProblem(fields.at(3)); !problem.isEmpty())
+            throw PlatformError(QStringLiteral("Setting_BackUp line %1: %2").arg(lineNumber).arg(problem));
         Setup slot = registry[n - 1];
         fill(slot, fields, lineNumber, codec);
         restored.push_back(std::move(slot));

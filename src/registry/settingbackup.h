@@ -30,9 +30,10 @@ void SettingBackUp(const DeviceRegistry &registry, const QString &programFolder)
 // Reads a backup into the registry, all or nothing: the first line is skipped, the n-th
 // line after it goes to slot n - 1, lines beyond the 255th are ignored, slots after the
 // last line keep their content, and so do every slot's 3DS result folder and name.
-// A line with fewer than 29 values or a true/false column that is neither "True"/"False"
-// (any case) nor a number raises PlatformError naming the line, and then no slot has
-// changed.
+// Lines may end in CR LF, LF or CR. A line whose count of values is not 29 (a value with
+// an unquoted comma), a device name holding a control character, or a true/false column
+// that is neither "True"/"False" (any case) nor a number raises PlatformError naming the
+// line, and then no slot has changed.
 void restore(DeviceRegistry &registry, const QByteArray &csv);
 
 } // namespace SettingBackup

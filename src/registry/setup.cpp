@@ -67,6 +67,18 @@ QString cutToCapacity(const QString &text, int capacity)
     return cutToCapacity(text, capacity, AnsiCodec::instance());
 }
 
+QString deviceNameProblem(const QString &name)
+{
+    for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            return QStringLiteral("the device name \"%1\" holds a control character (code %2); "
+                                  "a device name is one line of printable characters")
+                .arg(QString(name).replace(c, QLatin1Char(' ')).simplified())
+                .arg(c.unicode());
+    }
+    return {};
+}
+
 QByteArray Setup::toBytes() const
 {
     namespace L = SetupLayout;

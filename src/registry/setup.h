@@ -139,4 +139,9 @@ class AnsiCodec;
 QString cutToCapacity(const QString &text, int capacity);
 QString cutToCapacity(const QString &text, int capacity, const AnsiCodec &codec);
 
+// Why a text cannot be a device name, empty when it can. A name holds no control
+// character (line break, tab, ...): it goes into the backup's lines, the log's fields and
+// file names, where one would break them.
+QString deviceNameProblem(const QString &name);
+
 } // namespace kvl

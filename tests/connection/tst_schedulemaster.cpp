@@ -7,9 +7,13 @@
 #include "logger/timedfetchchannel.h"
 #include "support/testrig.h"
 
+#include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMutex>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -39,21 +43,77 @@ const State Idle{false, true, false, false};
 const State Running{true, false, true, true};
 const State Halted{false, false, false, true}; // after a Stop button
 
-// The indexes a server received, in order of arrival.
-QStringList receivedIndexes(QLocalServer &server)
-{
-    QStringList texts;
-    while (server.waitForNewConnection(200)) {
-        while (QLocalSocket *socket = server.nextPendingConnection()) {
-            TimedFetchMessageReader reader;
-            while (socket->waitForReadyRead(200))
-                texts += reader.feed(socket->readAll());
-            texts += reader.feed(socket->readAll());
-            delete socket;
+// The companion, played on a thread of its own (the schedule's hand-over blocks while it
+// waits for the receipt): it listens on the program folder's socket name, takes the
+// messages of each connection in turn and answers each with its receipt. The first
+// `unanswered` connections it drops after reading, as a companion that is just quitting.
+class FakeCompanion final : public QThread {
+public:
+    explicit FakeCompanion(QString name, int unanswered = 0) : m_name(std::move(name)), m_unanswered(unanswered)
+    {
+        start();
+        m_ready.acquire();
+    }
+    ~FakeCompanion() override
+    {
+        requestInterruption();
+        wait();
+    }
+    QStringList indexes() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_indexes;
+    }
+    int connections() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_connections;
+    }
+
+protected:
+    void run() override
+    {
+        QLocalServer server;
+        server.listen(m_name);
+        m_ready.release();
+        int made = 0;
+        while (!isInterruptionRequested()) {
+            if (!server.waitForNewConnection(20))
+                continue;
+            while (QLocalSocket *socket = server.nextPendingConnection()) {
+                const bool answer = ++made > m_unanswered;
+                {
+                    QMutexLocker lock(&m_mutex);
+                    m_connections = made;
+                }
+                TimedFetchMessageReader reader;
+                QDeadlineTimer patience(2000);
+                while (!patience.hasExpired() && socket->state() == QLocalSocket::ConnectedState) {
+                    if (!socket->waitForReadyRead(20))
+                        continue;
+                    const QStringList texts = reader.feed(socket->readAll());
+                    if (texts.isEmpty())
+                        continue;
+                    if (!answer)
+                        break;
+                    QMutexLocker lock(&m_mutex);
+                    m_indexes += texts;
+                    socket->write(QByteArray(texts.size(), TimedFetchReceipt));
+                    socket->waitForBytesWritten(1000);
+                }
+                delete socket;
+            }
         }
     }
-    return texts;
-}
+
+private:
+    QString m_name;
+    int m_unanswered;
+    QSemaphore m_ready;
+    mutable QMutex m_mutex;
+    QStringList m_indexes;
+    int m_connections = 0;
+};
 
 } // namespace
 
@@ -71,6 +131,7 @@ private slots:
     void stopButtonsHaltAndAPressRestarts();
     void dueDevicesAreHandedOverInSlotOrder();
     void aSecondIsCheckedOnce();
+    void aHandOverWithoutReceiptIsRepeated();
     void noCompanionGivesUpAfter31Polls();
     void stopEndsTheWaitForTheCompanion();
 
@@ -195,12 +256,11 @@ void ScheduleMasterTest::dueDevicesAreHandedOverInSlotOrder()
     addDevice(0, 1, 0);  // every minute
     addDevice(1, 30, 5); // not at :31
     addDevice(2, 1, 0);
-    QLocalServer server;
-    QVERIFY(server.listen(timedFetchServerName(m_rig->home.path())));
+    FakeCompanion companion(timedFetchServerName(m_rig->home.path()));
     m_rig->clock.advance(QTime(10, 30, 5).msecsTo(QTime(10, 31, 0)));
     m_rig->session.Time_Out = 7; // an operation waiting meanwhile keeps its count
     m_schedule->tmrScheduleMasterTimer();
-    QCOMPARE(receivedIndexes(server), (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
+    QCOMPARE(companion.indexes(), (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
     QCOMPARE(m_rig->session.Time_Out, 7);
 }
 
@@ -209,8 +269,7 @@ void ScheduleMasterTest::dueDevicesAreHandedOverInSlotOrder()
 void ScheduleMasterTest::aSecondIsCheckedOnce()
 {
     addDevice(0, 1, 0);
-    QLocalServer server;
-    QVERIFY(server.listen(timedFetchServerName(m_rig->home.path())));
+    FakeCompanion companion(timedFetchServerName(m_rig->home.path()));
     m_rig->clock.advance(QTime(10, 30, 5).msecsTo(QTime(10, 31, 0)));
     bool ticked = false;
     m_rig->clock.onDelay([this, &ticked](int) {
@@ -221,7 +280,17 @@ void ScheduleMasterTest::aSecondIsCheckedOnce()
     });
     m_schedule->tmrScheduleMasterTimer();
     QVERIFY(ticked);
-    QCOMPARE(receivedIndexes(server), QStringList{QStringLiteral("0")});
+    QCOMPARE(companion.indexes(), QStringList{QStringLiteral("0")});
+}
+
+// A companion that takes the message but quits before its receipt has not taken it: the
+// index is handed over again, to the companion found next.
+void ScheduleMasterTest::aHandOverWithoutReceiptIsRepeated()
+{
+    FakeCompanion companion(timedFetchServerName(m_rig->home.path()), 1);
+    QVERIFY(m_schedule->EXETimedFetch(4));
+    QCOMPARE(companion.connections(), 2);
+    QCOMPARE(companion.indexes(), QStringList{QStringLiteral("4")});
 }
 
 void ScheduleMasterTest::noCompanionGivesUpAfter31Polls()

@@ -169,26 +169,36 @@ void ConverterParamsTest::save_data()
 {
     QTest::addColumn<QString>("enable");
     QTest::addColumn<bool>("saveAllAnswered");
+    QTest::addColumn<bool>("configSaveAnswered");
     QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QString>("panel4");
-    QTest::newRow("saved") << "[255] 241705318" << true
+    QTest::addColumn<QString>("lastSent");
+    QTest::addColumn<bool>("writeModeAfter"); // the converter is still held in write mode
+    const QString enabled = QStringLiteral("[255] 241705318");
+    QTest::newRow("saved") << enabled << true << true
                            << QStringList{QStringLiteral("Save all OK."), QStringLiteral("OK - 3DS-Converter Read mode"),
                                           QStringLiteral("All parameters are saved.")}
-                           << "QBN-CAN Parameter save complete.";
-    QTest::newRow("saveall unanswered goes on") << "[255] 241705318" << false
-                                                << QStringList{QStringLiteral("OK - 3DS-Converter Read mode"),
-                                                               QStringLiteral("All parameters are saved.")}
-                                                << "QBN-CAN Parameter save complete.";
-    QTest::newRow("write mode refused") << "[255] Comerr" << true << QStringList{QStringLiteral(" Fail - Save Step")}
-                                        << "";
+                           << "#3ds_write100 254" << false;
+    // A step that is not answered ends the sequence, named: nothing further goes out and
+    // the converter, not saved, stays in write mode.
+    QTest::newRow("saveall unanswered") << enabled << false << true
+                                        << QStringList{QStringLiteral("Fail - Save Step #3ds_saveall01 (no answer)")}
+                                        << "#3ds_saveall01" << true;
+    QTest::newRow("configsave unanswered")
+        << enabled << true << false
+        << QStringList{QStringLiteral("Save all OK."), QStringLiteral("Fail - Save Step #configsave01 (no answer)")}
+        << "#configsave01" << true;
+    QTest::newRow("write mode refused") << "[255] Comerr" << true << true << QStringList{QStringLiteral(" Fail - Save Step")}
+                                        << "#3ds_write100 255 241705318" << false;
 }
 
 void ConverterParamsTest::save()
 {
     QFETCH(QString, enable);
     QFETCH(bool, saveAllAnswered);
+    QFETCH(bool, configSaveAnswered);
     QFETCH(QStringList, messages);
-    QFETCH(QString, panel4);
+    QFETCH(QString, lastSent);
+    QFETCH(bool, writeModeAfter);
     ConverterRig rig;
     rig.reply(QStringLiteral("#3ds_write100 254"), QStringLiteral("[254] ok"));
     rig.reply(QStringLiteral("#3ds_write100 255 241705318"), enable);
@@ -196,16 +206,18 @@ void ConverterParamsTest::save()
         rig.reply(QStringLiteral("#3ds_saveall01"), QStringLiteral("3ds saveall done"));
     else
         rig.silence(QStringLiteral("#3ds_saveall01"));
-    rig.reply(QStringLiteral("#configsave01"), QStringLiteral("Config Save"));
+    if (configSaveAnswered)
+        rig.reply(QStringLiteral("#configsave01"), QStringLiteral("Config Save"));
+    else
+        rig.silence(QStringLiteral("#configsave01"));
 
     QCOMPARE(btn3DSSensorSaveClick(rig.session), messages.size() == 3);
     QCOMPARE(rig.hooks.messages, messages);
     // Panel 4 shows it until the next received line (the read-mode answer) replaces it.
     QCOMPARE(rig.hooks.statusWrites.contains(qMakePair(4, QStringLiteral("QBN-CAN Parameter save complete."))),
-             !panel4.isEmpty());
-    QVERIFY(!rig.session._3DSWriteMode);
-    if (messages.size() > 1)
-        QCOMPARE(rig.sent().last(), QStringLiteral("#3ds_write100 254"));
+             configSaveAnswered && saveAllAnswered && enable == u"[255] 241705318");
+    QCOMPARE(rig.session._3DSWriteMode, writeModeAfter);
+    QCOMPARE(rig.sent().last(), lastSent);
     QVERIFY(!rig.hooks.busy);
 }
 

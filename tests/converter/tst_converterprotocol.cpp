@@ -263,7 +263,7 @@ void ConverterProtocolTest::convInfoStopEndsAtNextPoll()
     QVERIFY(!Read3DS_ConvInfo(rig.session, panel, 0, true));
     QCOMPARE(rig.session.Time_Out, 3);
     QCOMPARE(rig.sent().size(), 1);
-    QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral("3DS-Converter [read] Failed.")});
+    QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral("3DS-Converter [read] Failed. (Stopped)")});
 }
 
 // A LogID typed by hand beyond 15 has no logger digit: the button ends through the error

@@ -172,7 +172,8 @@ void SensorTableTest::scanKeepsUnknownTypeAndEndsOnSilence()
     QCOMPARE(table.filledRowCount(), 2);
     QVERIFY(table.cell(3, T::ColNo).isEmpty());
     QCOMPARE(rig.converterRequests().last(), QStringLiteral("#3ds_read102 3"));
-    QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral(" Sensor Scan is done.")});
+    QCOMPARE(rig.hooks.messages, (QStringList{QStringLiteral("Fail - Sensor Scan. Sensor 0x02 register 3 (no answer)"),
+                                              QStringLiteral(" Sensor Scan is done.")}));
 }
 
 // A listing that repeats identifiers past 255 entries: the table's 255 rows are filled,
@@ -203,12 +204,14 @@ void SensorTableTest::scanWithoutListing()
     SensorTableModel table;
     GroupPanelModel group;
     fillTable(table, sl({"01", "02"}));
-    btn3DSSensorScanClick(rig.session, table, group);
+    // Unanswered is no empty bus: the rows are emptied all the same, but the scan failed.
+    QVERIFY(!btn3DSSensorScanClick(rig.session, table, group));
     QVERIFY(table.sensorRows().isEmpty());
     QVERIFY(!table.hasCheckBox(1, T::ColCheck));
     QCOMPARE(rig.port.writeCount("#scan01"), 2);
     QVERIFY(rig.converterRequests().isEmpty());
-    QCOMPARE(rig.hooks.messages, QStringList{QStringLiteral(" Sensor Scan is done.")});
+    QCOMPARE(rig.hooks.messages,
+             (QStringList{QStringLiteral("Fail - Sensor Scan."), QStringLiteral(" Sensor Scan is done.")}));
 }
 
 void SensorTableTest::tableClicks()
@@ -232,6 +235,16 @@ void SensorTableTest::tableClicks()
     QCOMPARE(table.tickedRows(), (QList<int>{2, 5})); // a click never unticks
     table.checkBoxClick(T::ColCheck, 5, false);
     QCOMPARE(table.tickedRows(), QList<int>{2});
+
+    // The Tor cell toggles Tor only.
+    table.addCheckBox(4, T::ColTor, false);
+    table.clickCell(4, T::ColTor);
+    QCOMPARE(table.selectedRow(), 4);
+    QVERIFY(table.isChecked(4, T::ColTor));
+    QCOMPARE(table.tickedRows(), QList<int>{2});
+    table.clickCell(4, T::ColTor);
+    QVERIFY(!table.isChecked(4, T::ColTor));
+    QCOMPARE(table.tickedRows(), QList<int>{2});
 }
 
 void SensorTableTest::clearWritesTickedSensors()
@@ -242,7 +255,7 @@ void SensorTableTest::clearWritesTickedSensors()
     for (const char *id : {"02", "04"})
         for (int k : {1, 2, 4, 5, 6, 7})
             rig.reply(QStringLiteral("#3ds_write1%1 %2 %3").arg(QLatin1String(id)).arg(k).arg(QLatin1String(k < 3 ? "0" : "0.0")),
-                      QStringLiteral("[%1] Comerr").arg(k)); // a refusal is an answer too
+                      QStringLiteral("[%1] 0").arg(k));
     SensorTableModel table;
     fillTable(table, sl({"01", "02", "03", "04"}));
     table.setChecked(2, T::ColCheck, true);
@@ -264,34 +277,47 @@ void SensorTableTest::clearWritesTickedSensors()
 void SensorTableTest::clearRefusals_data()
 {
     QTest::addColumn<bool>("tick");
+    QTest::addColumn<bool>("held");        // the session holds write mode already
     QTest::addColumn<bool>("writeMode");   // the converter takes the write-enable code
-    QTest::addColumn<bool>("answered");    // the sensor answers its writes
+    QTest::addColumn<QString>("reply");    // the sensor's answer to its first write; empty: none
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("requests");
-    QTest::newRow("nothing ticked") << false << true << true << " Sensor Qtn = 0, Click [Sensor Scan] button" << 0;
-    QTest::newRow("write mode refused") << true << false << true << " Fail - Setting Clear." << 2;
-    QTest::newRow("write unanswered") << true << true << false << "Fail - Clear" << 4; // the write and its resend
+    QTest::addColumn<bool>("heldAfter");
+    QTest::newRow("nothing ticked") << false << false << true << "[1] 0"
+                                    << " Sensor Qtn = 0, Click [Sensor Scan] button" << 0 << false;
+    QTest::newRow("write mode refused") << true << false << false << "[1] 0" << " Fail - Setting Clear." << 2 << false;
+    QTest::newRow("write unanswered") << true << false << true << "" << "Fail - Clear" << 4 << true; // and its resend
+    // Taken out of write mode behind the program's back: the first refusal ends it, and
+    // the flag no longer claims write mode, so that the next clear asks for it again.
+    QTest::newRow("write refused while held") << true << true << true << "[1] Comerr" << "Write mode error" << 1
+                                              << false;
 }
 
 void SensorTableTest::clearRefusals()
 {
     QFETCH(bool, tick);
+    QFETCH(bool, held);
     QFETCH(bool, writeMode);
-    QFETCH(bool, answered);
+    QFETCH(QString, reply);
     QFETCH(QString, message);
     QFETCH(int, requests);
+    QFETCH(bool, heldAfter);
     ConverterRig rig;
+    rig.session._3DSWriteMode = held;
     rig.reply(QStringLiteral("#3ds_write100 254"), QStringLiteral("[254] ok"));
     rig.reply(QStringLiteral("#3ds_write100 255 241705318"),
               writeMode ? QStringLiteral("[255] 241705318") : QStringLiteral("[255] Comerr"));
-    if (!answered)
+    if (reply.isEmpty())
         rig.silence(QStringLiteral("#3ds_write101 1 0"));
+    else
+        rig.reply(QStringLiteral("#3ds_write101 1 0"), reply);
     SensorTableModel table;
     fillTable(table, sl({"01"}));
     table.setChecked(1, T::ColCheck, tick);
     QVERIFY(!btn3DSCheckClearClick(rig.session, table));
     QCOMPARE(rig.hooks.messages, QStringList{message});
     QCOMPARE(rig.converterRequests().size(), requests);
+    QCOMPARE(rig.session._3DSWriteMode, heldAfter);
 }
 
 void SensorTableTest::checkSetWrites()

@@ -41,6 +41,7 @@ struct PageRig : TestRig {
         for (int r = 1; r <= sensors; ++r) {
             page.model().table.setCell(r, T::ColNo, QString::number(r));
             page.model().table.addCheckBox(r, T::ColCheck, false);
+            page.model().table.addCheckBox(r, T::ColTor, false);
             page.model().table.setCell(r, T::ColIdHex, QStringLiteral("0x0%1").arg(r));
         }
     }
@@ -107,6 +108,16 @@ void Page3DSTest::selectAllAndRowClicks()
     QCOMPARE(rig.page.model().table.tickedRows(), QList<int>{3});
     QCOMPARE(rig.page.model().table.selectedRow(), 2);
     rig.clickCell(1, T::ColCheck);
+    QCOMPARE(rig.page.model().table.tickedRows(), (QList<int>{1, 3}));
+
+    // The Tor cell toggles Tor alone: its row is selected but not ticked.
+    rig.clickCell(2, T::ColTor);
+    QVERIFY(rig.page.model().table.isChecked(2, T::ColTor));
+    QCOMPARE(rig.item(2, T::ColTor)->checkState(), Qt::Checked);
+    QCOMPARE(rig.page.model().table.selectedRow(), 2);
+    QCOMPARE(rig.page.model().table.tickedRows(), (QList<int>{1, 3}));
+    rig.clickCell(2, T::ColTor);
+    QVERIFY(!rig.page.model().table.isChecked(2, T::ColTor));
     QCOMPARE(rig.page.model().table.tickedRows(), (QList<int>{1, 3}));
 }
 

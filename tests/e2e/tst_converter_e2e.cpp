@@ -11,6 +11,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <csignal>
 
 #include <memory>
 
@@ -58,6 +61,7 @@ private slots:
     void clearEntersWriteModeFirst_data();
     void clearEntersWriteModeFirst();
     void groupSetupSendsItsStepsInOrder();
+    void groupSetupEndsWhenTheLineVanishes();
     void groupSetupFromPresentReadings_data();
     void groupSetupFromPresentReadings();
     void linkParametersPowerAndSave_data();
@@ -265,6 +269,41 @@ void ConverterE2E::groupSetupSendsItsStepsInOrder()
                     "#3ds_write10A 2 2", "#3ds_write10B 2 2", "#3ds_write10C 2 2", "#3ds_write100 209 1",
                     "#3ds_write10A 1 2", "#3ds_write10B 1 2", "#3ds_write10C 1 2", "#3ds_write10A 3 500",
                     "#3ds_write10B 3 500", "#3ds_write10C 3 500"}));
+}
+
+// The line vanishes (the adapter pulled) between two requests of "Apply": nothing more
+// is sent, and the user is told that the setup failed and why, before its closing message.
+void ConverterE2E::groupSetupEndsWhenTheLineVanishes()
+{
+    QVERIFY2(startSim("logid=01\n3ds_sensors=0A,0B,0C\n"), qPrintable(m_sim->error()));
+    PcSide pc(home());
+    QVERIFY(pc.open(7));
+    GroupPanelModel panel;
+    panel.userSetText(pc.session, GroupPanelModel::cbb3DSStartID, QStringLiteral("0A (10)"));
+    panel.userSetText(pc.session, GroupPanelModel::cbb3DSEndID, QStringLiteral("0C (12)"));
+    // Watched from the waits of "Apply", which take timer events.
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+        if (m_sim->received(QStringLiteral("#3ds_write10B 2 1")) > 0) {
+            ::kill(pid_t(m_sim->process().processId()), SIGUSR1);
+            watch.stop();
+        }
+    });
+    watch.start();
+
+    QVERIFY(!btn3DSGroupApplyClick(pc.session, panel));
+    QCOMPARE(pc.hooks.messages.size(), 2);
+    QVERIFY2(pc.hooks.messages[0].startsWith(QStringLiteral("Fail - 3DS  mode setting (Com port "))
+                 && pc.hooks.messages[0].endsWith(QStringLiteral(" is closed)")),
+             qPrintable(pc.hooks.messages[0]));
+    QCOMPARE(pc.hooks.messages[1], QStringLiteral("Group setting is done."));
+    const QStringList sent = converterLines(m_sim->receivedLines());
+    QVERIFY2(sent.endsWith(QStringLiteral("#3ds_write10B 2 1")) || sent.endsWith(QStringLiteral("#3ds_write10C 2 1")),
+             qPrintable(sent.join(u'|')));
+    // The lost line is reported once (the port's own report); no write on the closed port.
+    const QByteArray log = readFile(QDir(home()).filePath(QStringLiteral("LogFile.Log")));
+    QVERIFY2(!log.contains("is not open"), log.constData());
 }
 
 // Steps that read the sensors first: the offsets copied from registers 16 and 17 as at

@@ -99,6 +99,9 @@ private slots:
     void connectOnAPortTheCompanionHoldsIsBusy();
     void failedAttemptsAreRetriedAndLogged_data();
     void failedAttemptsAreRetriedAndLogged();
+    void aDeviceHandedOverWhileDownloadingIsNotDownloadedAgain();
+    void aSilentConnectionDoesNotKeepTheCompanion();
+    void aCarrierLostMidDownloadIsLoggedWithItsReason();
 
 private:
     QString home() const { return m_home->path(); }
@@ -249,6 +252,83 @@ void TimedFetchE2E::failedAttemptsAreRetriedAndLogged()
         QCOMPARE(m.captured(3), QStringLiteral("fail"));
         QVERIFY2(m.captured(4).startsWith(message), qPrintable(line));
     }
+}
+
+// The schedule hands a device over again while the companion downloads it: that index is
+// running, so it is not queued once more and the file is fetched and saved once.
+void TimedFetchE2E::aDeviceHandedOverWhileDownloadingIsNotDownloadedAgain()
+{
+    writeDevices(home(), 1);
+    const QByteArray latest = loggerLines(1, 120); // about 3 kB: 6 s at 4800 baud
+    LoggerSimProcess sim(home());
+    sim.setScenario(writeLoggerFiles(home(), {{QStringLiteral("SL01/SL010.TXT"), latest}}) + "baud=4800\n");
+    QVERIFY2(sim.start(7), qPrintable(sim.error()));
+
+    QProcess companion;
+    QVERIFY(startCompanion(companion, {QStringLiteral("0")}));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.received(QStringLiteral("fread \\SL01\\SL010.TXT")) == 1, 20000);
+    QProcess second;
+    QVERIFY(startCompanion(second, {QStringLiteral("0")}));
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitCode(), 0); // handed over, and taken
+
+    QVERIFY(companion.waitForFinished(60000));
+    QCOMPARE(companion.exitCode(), 0);
+    QCOMPARE(crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log"))).size(), 1);
+    QCOMPARE(sim.received(QStringLiteral("fread \\SL01\\SL010.TXT")), 1);
+    const QByteArray save = readFile(dataFile(0));
+    QVERIFY2(save == savedLines(latest), qPrintable(firstDifference(save, savedLines(latest))));
+}
+
+// An open connection on which nothing arrives does not keep the companion: it quits once
+// nothing has arrived for 10 s.
+void TimedFetchE2E::aSilentConnectionDoesNotKeepTheCompanion()
+{
+    writeDevices(home(), 1);
+    QProcess companion;
+    QVERIFY(startCompanion(companion, {}));
+    QLocalSocket silent;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 silent.abort();
+                                 silent.connectToServer(timedFetchServerName(home()));
+                                 return silent.waitForConnected(200);
+                             }()),
+                             10000);
+    QElapsedTimer connected;
+    connected.start();
+    QVERIFY(companion.waitForFinished(30000));
+    QVERIFY2(connected.elapsed() < 15000, qPrintable(QString::number(connected.elapsed())));
+    QCOMPARE(companion.exitCode(), 0);
+    QVERIFY(crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log"))).isEmpty());
+}
+
+// The modem drops the call during "Last Down": the log line says so, as the window's panel
+// 4 shows it, besides the failure itself.
+void TimedFetchE2E::aCarrierLostMidDownloadIsLoggedWithItsReason()
+{
+    writeDevices(home(), 1);
+    {
+        DeviceRegistry registry;
+        registry.SettingOpen(home());
+        useModem(registry[0], QStringLiteral("H315k"), QStringLiteral("AT+CRM=129"), QStringLiteral("ATDT"),
+                 QStringLiteral("+++"));
+        registry.SettingSave(home());
+    }
+    LoggerSimProcess sim(home());
+    sim.setScenario(writeLoggerFiles(home(), {{QStringLiteral("SL01/SL010.TXT"), loggerLines(1, 40)}})
+                    + "modem=at\ncarrier_loss_after=3\n"); // the call drops once "Last Down" has begun
+    QVERIFY2(sim.start(7), qPrintable(sim.error()));
+
+    QProcess companion;
+    QVERIFY(startCompanion(companion, {QStringLiteral("--retries"), QStringLiteral("0"), QStringLiteral("0")}));
+    QVERIFY(companion.waitForFinished(120000));
+    QCOMPARE(companion.exitCode(), 1);
+    const QStringList log = crlfLines(QDir(home()).filePath(QStringLiteral("TimedFetch.log")));
+    QCOMPARE(log.size(), 1);
+    const QRegularExpressionMatch m = LogLine.match(log.first());
+    QVERIFY2(m.hasMatch(), qPrintable(log.first()));
+    QCOMPARE(m.captured(3), QStringLiteral("fail"));
+    QVERIFY2(m.captured(4).startsWith(QStringLiteral("Last Down failed: carrier lost (NO CARRIER)")), qPrintable(log.first()));
 }
 
 QTEST_GUILESS_MAIN(TimedFetchE2E)

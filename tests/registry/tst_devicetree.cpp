@@ -371,6 +371,18 @@ void DeviceTreeTest::renameRenamesDataFilesAndGroupFile()
     // An empty name is refused: a nameless slot would read as the end of the registry.
     QVERIFY(!actions.ProjectViewEdited(QString()));
     QCOMPARE(storedSlot(rig, 1).DeviceSet.DeviceName, QStringLiteral("Pump2"));
+
+    // So is a name with a control character, which would break the backup's lines: told,
+    // and nothing renamed or saved.
+    for (const QString &name : {QStringLiteral("Pump\r\n3"), QStringLiteral("Pump\t3")}) {
+        rig.hooks.messages.clear();
+        actions.tree().setData(actions.tree().indexAt(1), name);
+        QCOMPARE(actions.tree().indexAt(1).data().toString(), QStringLiteral("Pump2"));
+        QCOMPARE(storedSlot(rig, 1).DeviceSet.DeviceName, QStringLiteral("Pump2"));
+        QCOMPARE(rig.hooks.messages.size(), 1);
+        QVERIFY2(rig.hooks.messages[0].startsWith(QStringLiteral("Not renamed: the device name")),
+                 qPrintable(rig.hooks.messages[0]));
+    }
 }
 
 // The name editor closed with the name it opened with changes nothing: a device whose data

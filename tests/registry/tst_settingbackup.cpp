@@ -184,15 +184,20 @@ private slots:
     void restoreIsAllOrNothing_data()
     {
         QTest::addColumn<int>("badLine"); // data line (1-based) that is damaged
+        QTest::addColumn<int>("column");  // the damaged value; -1: the damage is the whole line
         QTest::addColumn<QByteArray>("damage");
-        QTest::newRow("boolean word") << 2 << QByteArray("yes");
-        QTest::newRow("empty boolean") << 3 << QByteArray("");
-        QTest::newRow("too few values") << 3 << QByteArray("short,line");
+        QTest::newRow("boolean word") << 2 << 17 << QByteArray("yes");
+        QTest::newRow("empty boolean") << 3 << 17 << QByteArray("");
+        QTest::newRow("too few values") << 3 << -1 << QByteArray("short,line");
+        // An unquoted comma in a path: every later value would land one field too far.
+        QTest::newRow("more values than the header") << 2 << 25 << QByteArray("D:\\Data,2024");
+        QTest::newRow("control character in a name") << 1 << 3 << QByteArray("Pump\tStation");
     }
 
     void restoreIsAllOrNothing()
     {
         QFETCH(int, badLine);
+        QFETCH(int, column);
         QFETCH(QByteArray, damage);
         TestRig rig;
         rig.registry[0] = device(QStringLiteral("Keep"), 0, 0, -1);
@@ -205,9 +210,9 @@ private slots:
         for (int n = 1; n <= 3; ++n) {
             QList<QByteArray> fields = EmptySlotLine.split(',');
             fields[3] = "New" + QByteArray::number(n);
-            if (n == badLine)
-                fields[damage.contains(',') ? 0 : 17] = damage;
-            lines << (n == badLine && damage.contains(',') ? damage : fields.join(','));
+            if (n == badLine && column >= 0)
+                fields[column] = damage;
+            lines << (n == badLine && column < 0 ? damage : fields.join(','));
         }
         const QString csv = joinPath(rig.home.path(), QStringLiteral("bad.csv"));
         writeFile(csv, backupWith(lines));
@@ -223,6 +228,33 @@ private slots:
         QCOMPARE(rig.registry[1].DeviceSet.DeviceName, QString());
         QCOMPARE(readFile(store), before);
         QCOMPARE(actions.tree().count(), 1);
+    }
+
+    // A file saved with LF or CR line ends (by another program or system) restores as one
+    // with CR LF.
+    void restoreReadsEveryLineEnd_data()
+    {
+        QTest::addColumn<QByteArray>("lineEnd");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+
+    void restoreReadsEveryLineEnd()
+    {
+        QFETCH(QByteArray, lineEnd);
+        QList<QByteArray> a = EmptySlotLine.split(','), b = a;
+        a[3] = "NewA";
+        b[3] = "NewB";
+        b[28] = "s3DS_NewB.dat";
+        const QByteArray csv = SettingBackup::headerLine().toLatin1() + lineEnd + a.join(',') + lineEnd + b.join(',') + lineEnd;
+        DeviceRegistry registry;
+        registry[2].DeviceSet.DeviceName = QStringLiteral("Old2");
+        SettingBackup::restore(registry, csv);
+        QCOMPARE(registry[0].DeviceSet.DeviceName, QStringLiteral("NewA"));
+        QCOMPARE(registry[1].DeviceSet.DeviceName, QStringLiteral("NewB"));
+        QCOMPARE(registry[1]._3DSSetPath, QStringLiteral("s3DS_NewB.dat"));
+        QCOMPARE(registry[2].DeviceSet.DeviceName, QStringLiteral("Old2"));
     }
 
     void restoreIgnoresLinesBeyondTheLastSlot()

@@ -1,7 +1,7 @@
 #pragma once
 // What the companion keeps of what a window would show during one attempt, to say in its
-// log line why the attempt failed or where the data went: the last message box and the
-// save notes of status panel 4. Questions are answered No; file dialogs cancel.
+// log line why the attempt failed or where the data went: the last message box, the save
+// notes of status panel 4 and a modem's report there that the call dropped. Questions are answered No; file dialogs cancel.
 
 #include "app/uihooks.h"
 
@@ -14,8 +14,13 @@ class CompanionHooks final : public kvl::StatusPanels, public kvl::Dialogs {
 public:
     void setStatus(int panel, const QString &text) override
     {
-        if (panel == 4 && text.startsWith(QStringLiteral("The File Saved to ")))
+        if (panel != 4)
+            return;
+        if (text.startsWith(QStringLiteral("The File Saved to ")))
             saved << text;
+        // A modem's report that the call dropped ("NO CARRIER"), as panel 4 shows it.
+        if (text.contains(QStringLiteral("CARRIER"), Qt::CaseInsensitive))
+            carrierLine = text;
     }
     void information(const QString &text) override { lastMessage = text; }
     bool question(const QString &) override { return false; }
@@ -27,10 +32,12 @@ public:
     {
         lastMessage.clear();
         saved.clear();
+        carrierLine.clear();
     }
 
     QString lastMessage; // the last message box of the attempt
     QStringList saved;   // "The File Saved to PATH -TIME", one per save file written
+    QString carrierLine; // the last received line that reported the carrier lost
 };
 
 } // namespace ptimedfetch

@@ -28,6 +28,7 @@ namespace {
 constexpr int HandOverPatienceMs = 10000;
 constexpr int HandOverRetryMs = 200;
 constexpr int SocketWaitMs = 1000;
+constexpr int ReceiptWaitMs = 5000;
 
 QString oneField(QString text)
 {
@@ -44,12 +45,9 @@ bool handOver(const QString &name, const QList<int> &indexes)
     socket.connectToServer(name);
     if (!socket.waitForConnected(SocketWaitMs))
         return false;
-    for (const int index : indexes)
-        socket.write(kvl::timedFetchMessage(index));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(SocketWaitMs))
-            return false;
-    }
+    // Delivered only on the companion's receipts: one that was quitting took nothing.
+    if (!kvl::sendTimedFetchIndexes(socket, indexes, ReceiptWaitMs))
+        return false;
     socket.disconnectFromServer();
     return true;
 }
@@ -69,8 +67,9 @@ TimedFetch::TimedFetch(const Options &options, QObject *parent)
 
 TimedFetch::~TimedFetch()
 {
-    if (m_server)
-        m_server->close();
+    // The server and its connections go first, while the readers they are listed in exist.
+    delete m_server;
+    m_server = nullptr;
     if (m_lock)
         m_lock->unlock();
 }
@@ -108,11 +107,21 @@ TimedFetch::Start TimedFetch::start(const QList<int> &indexes, QString *error)
     return Start::Serving;
 }
 
+bool TimedFetch::queuedOrRunning(int index) const
+{
+    if (m_running && m_runningIndex == index)
+        return true;
+    for (const Job &job : m_queue)
+        if (job.index == index)
+            return true;
+    return false;
+}
+
 void TimedFetch::enqueue(int index)
 {
-    for (const Job &job : std::as_const(m_queue))
-        if (job.index == index)
-            return; // already waiting: one download gives the same data
+    // Already waiting or being downloaded: one download gives the same data.
+    if (queuedOrRunning(index))
+        return;
     m_queue.append(Job{index, 1});
     scheduleNext();
 }
@@ -120,30 +129,34 @@ void TimedFetch::enqueue(int index)
 void TimedFetch::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
-        ++m_clients;
         m_socketTraffic = true;
         m_sinceArrival.restart();
         auto reader = std::make_shared<kvl::TimedFetchMessageReader>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader] {
-            for (const QString &text : reader->feed(socket->readAll())) {
-                m_sinceArrival.restart();
-                const int index = kvl::timedFetchIndex(text);
-                if (index < 0)
-                    appendLog(logLine(QDateTime::currentDateTime(), -1, QString(), false,
-                                      QStringLiteral("not a device index: \"%1\"").arg(text)));
-                else
-                    enqueue(index);
-            }
-            if (reader->broken())
-                socket->abort();
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, reader] { take(socket, *reader); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-            --m_clients;
-            m_sinceArrival.restart();
             socket->deleteLater();
             scheduleNext();
         });
+        m_readers.insert(socket, reader);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_readers.remove(socket); });
     }
+}
+
+void TimedFetch::take(QLocalSocket *socket, kvl::TimedFetchMessageReader &reader)
+{
+    for (const QString &text : reader.feed(socket->readAll())) {
+        m_sinceArrival.restart();
+        const int index = kvl::timedFetchIndex(text);
+        if (index < 0)
+            appendLog(logLine(QDateTime::currentDateTime(), -1, QString(), false,
+                              QStringLiteral("not a device index: \"%1\"").arg(text)));
+        else
+            enqueue(index);
+        // Queued (or logged): the sender may count it as delivered.
+        socket->write(&kvl::TimedFetchReceipt, 1);
+    }
+    if (reader.broken())
+        socket->abort();
 }
 
 void TimedFetch::scheduleNext()
@@ -162,8 +175,10 @@ void TimedFetch::runNext()
     }
     const Job job = m_queue.takeFirst();
     m_running = true;
+    m_runningIndex = job.index;
     const Outcome outcome = download(job.index);
     m_running = false;
+    m_runningIndex = -1;
     finishAttempt(job, outcome);
     scheduleNext();
 }
@@ -193,13 +208,25 @@ TimedFetch::Outcome TimedFetch::download(int index)
     m_session._3DSWriteMode = false;
     m_session.Buff.clear();
     m_session.refreshNowYear(); // the receive rewriting puts the PC's year of today
+    const quint64 errorsBefore = m_session.errorStatusCount();
     try {
         if (!kvl::Connect(m_session, index, /*showMessages=*/false)) {
             o.message = QStringLiteral("not connected: ")
                 + (m_hooks.lastMessage.isEmpty() ? QStringLiteral("the logger did not answer") : m_hooks.lastMessage);
         } else if (!kvl::LastDownLoad(m_session)) {
-            const QString why = !m_session.LogMessage.isEmpty() ? m_session.LogMessage : m_hooks.lastMessage;
-            o.message = QStringLiteral("Last Down failed") + (why.isEmpty() ? QString() : QStringLiteral(": ") + why);
+            // What the window would have shown: the dropped call, the error of panel 4
+            // and the message box, each once.
+            QStringList why;
+            if (!m_hooks.carrierLine.isEmpty())
+                why << QStringLiteral("carrier lost (%1)").arg(m_hooks.carrierLine);
+            if (!m_session.LogMessage.isEmpty())
+                why << m_session.LogMessage;
+            else if (m_session.errorStatusCount() != errorsBefore)
+                why << m_session.lastErrorStatus();
+            if (!m_hooks.lastMessage.isEmpty() && !why.contains(m_hooks.lastMessage))
+                why << m_hooks.lastMessage;
+            o.message = QStringLiteral("Last Down failed")
+                + (why.isEmpty() ? QString() : QStringLiteral(": ") + why.join(QStringLiteral("; ")));
         } else {
             o.ok = true;
             o.message = m_hooks.saved.isEmpty() ? QStringLiteral("Last Down done, no save file named")
@@ -239,11 +266,8 @@ void TimedFetch::finishAttempt(const Job &job, const Outcome &outcome)
     ++m_retriesPending;
     QTimer::singleShot(m_options.retryWaitSeconds * 1000, this, [this, job] {
         --m_retriesPending;
-        bool waiting = false;
-        for (const Job &queued : std::as_const(m_queue))
-            waiting = waiting || queued.index == job.index;
         // A download that succeeded meanwhile (handed over again) needs no retry.
-        if (!waiting && m_failedIndexes.contains(job.index))
+        if (!queuedOrRunning(job.index) && m_failedIndexes.contains(job.index))
             m_queue.append(Job{job.index, job.attempt + 1});
         scheduleNext();
     });
@@ -272,8 +296,10 @@ void TimedFetch::appendLog(const QString &line)
 
 void TimedFetch::checkIdle()
 {
-    if (m_running || !m_queue.isEmpty() || m_retriesPending > 0 || m_clients > 0)
+    if (m_running || !m_queue.isEmpty() || m_retriesPending > 0)
         return;
+    // Quiet for the idle time: an open connection on which nothing arrives does not keep
+    // the companion alive.
     if (!(m_commandLineOnly && !m_socketTraffic)) {
         const qint64 left = qint64(m_options.idleQuitSeconds) * 1000 - m_sinceArrival.elapsed();
         if (left > 0) {
@@ -281,13 +307,31 @@ void TimedFetch::checkIdle()
             return;
         }
     }
-    // A hand-over that reached the socket just now still counts: take it before closing.
-    if (m_server && m_server->waitForNewConnection(0) && m_server->hasPendingConnections()) {
-        onNewConnection();
-        return;
+    // What has reached the socket by now is still taken: connections made meanwhile and
+    // messages not yet read. Anything it queues keeps the companion going.
+    if (m_server) {
+        while (m_server->waitForNewConnection(0) && m_server->hasPendingConnections())
+            onNewConnection();
+        for (auto it = m_readers.cbegin(); it != m_readers.cend(); ++it) {
+            QLocalSocket *socket = it.key();
+            // Waiting for what has arrived delivers it to the connection's reader.
+            if (socket->bytesAvailable() > 0)
+                take(socket, *it.value());
+            else if (socket->state() == QLocalSocket::ConnectedState)
+                socket->waitForReadyRead(0);
+        }
+        if (!m_queue.isEmpty()) {
+            scheduleNext();
+            return;
+        }
     }
-    if (m_server)
+    // Quitting. Whatever arrives from here on gets no receipt, so its sender hands it
+    // over again (to the next companion): nothing counted as delivered is dropped.
+    if (m_server) {
         m_server->close();
+        for (QLocalSocket *socket : m_readers.keys())
+            socket->abort();
+    }
     emit finished();
 }
 

@@ -10,9 +10,11 @@
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
 #include "registry/deviceregistry.h"
+#include "logger/timedfetchchannel.h"
 #include "ptimedfetch/companionhooks.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,6 +22,7 @@
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 namespace ptimedfetch {
@@ -43,7 +46,7 @@ public:
     enum class Start { Serving, HandedOver, Failed };
     Start start(const QList<int> &indexes, QString *error);
 
-    // Queues an index unless it is already waiting.
+    // Queues an index unless it is already waiting or being downloaded.
     void enqueue(int index);
 
     // Runs until the queue is done and the idle time has passed. Exit status: 0 when
@@ -71,6 +74,10 @@ private:
     };
 
     void onNewConnection();
+    // Reads what a connection has sent: each message's index queued (or logged when it is
+    // none), and a receipt written back for it.
+    void take(QLocalSocket *socket, kvl::TimedFetchMessageReader &reader);
+    bool queuedOrRunning(int index) const;
     void scheduleNext();
     void runNext();
     Outcome download(int index);
@@ -87,10 +94,11 @@ private:
 
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
-    int m_clients = 0;            // connections still open
+    QHash<QLocalSocket *, std::shared_ptr<kvl::TimedFetchMessageReader>> m_readers; // open connections
     QList<Job> m_queue;           // waiting for their turn
     int m_retriesPending = 0;     // failed jobs waiting for their retry time
     bool m_running = false;       // an attempt is in progress
+    int m_runningIndex = -1;      // the index of that attempt
     bool m_socketTraffic = false; // something arrived on the socket
     bool m_commandLineOnly = false;
     QElapsedTimer m_sinceArrival;
