@@ -43,6 +43,9 @@ public:
     virtual ~TrafficLog() = default;
     virtual void appendTx(const QString &entry) = 0;
     virtual void appendRx(const QString &line) = 0;
+    // A notice of the program's own (an alarm level crossed, for example), shown among
+    // the received lines unless the window has a place of its own for it.
+    virtual void appendNotice(const QString &text) { appendRx(text); }
 };
 
 // Progress bars, addressed by name ("pgbTest", "pgbProgram", "pgbDown", ...).

@@ -26,6 +26,7 @@ CliSession::CliSession(ConsoleOutput &output, const ConsoleSettings &settings, c
     // the handler (status panel 4 and LogFile.Log) and the run goes on, as at the desktop
     // program's start.
     guardedStep([this] { deviceTree.startUp(); });
+    alarms.watch(results3DS);
 
     // The window's monitoring timer runs from the start; it fires while operations wait.
     constexpr int MonitoringIntervalMs = 10;

@@ -13,6 +13,7 @@
 #include "converter/page3dsmodel.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
+#include "monitoring/alarmwatch.h"
 #include "logger/filetree.h"
 #include "registry/deviceregistry.h"
 #include "registry/devicetreeactions.h"
@@ -74,6 +75,7 @@ public:
     SerialLink link{session, port};
     DeviceTreeActions deviceTree{session};
     Results3DSActions results3DS{session, deviceTree}; // the 3DS groups and calculation panel
+    AlarmWatch alarms{session}; // the alarm levels, evaluated after every computation
     FileTree fileTree; // the download page's tree of the logger's files
     Page3DSModel page3ds; // the 3DS page: converter panel, sensor table, group panel
     ProgWizardModel wizard; // the program wizard: its inputs and the program it composes

@@ -55,6 +55,8 @@ public:
     QString saveFileName(const QString &title, const QString &proposedName, const QString &filter) override;
     void appendTx(const QString &entry) override;
     void appendRx(const QString &line) override;
+    // The console has no log window: an alarm notice shows as the status write it also is.
+    void appendNotice(const QString &) override {}
     void setProgress(const QString &bar, int value) override;
     void setBusy(bool busy) override;
 

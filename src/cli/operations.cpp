@@ -29,6 +29,7 @@ const OperationTable &standardOperations()
         addScheduleOperations(t);
         addWizardOperations(t);
         addChartOperations(t);
+        addAlarmOperations(t);
         addHistoryOperations(t);
         return t;
     }();

@@ -55,6 +55,7 @@ void addConverterOperations(OperationTable &table);
 void addResultsOperations(OperationTable &table);
 void addScheduleOperations(OperationTable &table);
 void addChartOperations(OperationTable &table);
+void addAlarmOperations(OperationTable &table);
 void addHistoryOperations(OperationTable &table);
 
 } // namespace kvl::cli

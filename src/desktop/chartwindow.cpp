@@ -3,8 +3,11 @@
 #include "app/errorlog.h"
 #include "app/session.h"
 #include "chartdraw/chartdrawing.h"
+#include "chartdraw/levelmarkers.h"
+#include "desktop/alarmlevelsbox.h"
 #include "desktop/guardedconnect.h"
 #include "desktop/historypage.h"
+#include "monitoring/levelmarks.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -134,7 +137,7 @@ void setEdit(QLineEdit *edit, const QString &text)
 } // namespace
 
 Tf3DSChart::Tf3DSChart(Session &session, QWidget *owner)
-    : QWidget(owner, Qt::Window), m_session(session), m_model(session, m_settings)
+    : QWidget(owner, Qt::Window), m_session(session), m_model(session, m_settings), m_alarmLevels(session)
 {
     setObjectName(QStringLiteral("Tf3DSChart"));
     setWindowTitle(QStringLiteral("3DS ChartView"));
@@ -256,6 +259,11 @@ QWidget *Tf3DSChart::buildSetupPage()
     mmo3DSRowData->setReadOnly(true);
     mmo3DSRowData->setLineWrapMode(QPlainTextEdit::NoWrap);
     grid->addWidget(mmo3DSRowData, 2, 1);
+    grbAlarmLevels = new AlarmLevelsBox(m_alarmLevels, m_session, [this]() -> const GroupInfo * {
+        const int d = m_model.deviceSlot();
+        return d >= 0 ? &m_settings.device(d) : nullptr;
+    }, page);
+    grid->addWidget(grbAlarmLevels, 0, 2, 3, 1);
     grid->setRowStretch(2, 1);
     grid->setColumnStretch(1, 1);
     return page;
@@ -353,7 +361,9 @@ void Tf3DSChart::wire()
     Session &s = m_session;
     ChartPageModel &m = m_model;
     connect(&m, &ChartPageModel::pageChanged, this, &Tf3DSChart::showPage);
+    connect(&m, &ChartPageModel::pageChanged, this, &Tf3DSChart::followAlarmGroup);
     connect(&m, &ChartPageModel::chartChanged, this, &Tf3DSChart::showChart);
+    connect(&m_alarmLevels, &AlarmLevelsPanel::stored, this, &Tf3DSChart::showLevelMarks);
 
     // Setup page: edits go into the model as they are typed; buttons run the model.
     connect(clb3DSGroupList, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -532,6 +542,33 @@ void Tf3DSChart::showChart()
     }
     crtH->chart()->legend()->setVisible(m_model.legendView);
     showHint();
+    showLevelMarks();
+}
+
+void Tf3DSChart::followAlarmGroup()
+{
+    const int slot = m_model.deviceSlot();
+    const int group = m_model.GroupIndex + 1;
+    if (slot != m_alarmLevels.slot() || group != m_alarmLevels.group()) {
+        m_alarmLevels.showGroup(slot, group);
+        showLevelMarks();
+    }
+}
+
+void Tf3DSChart::showLevelMarks()
+{
+    const ChartData &data = m_model.chart;
+    const int slot = m_model.deviceSlot();
+    LevelMarks marks;
+    if (const std::optional<GroupLevels> levels = m_alarmLevels.storedLevels();
+        levels && slot >= 0 && m_model.GroupIndex >= 0 && m_model.GroupIndex < ChartPageModel::GroupCount) {
+        const ChartSet &set = m_settings.device(slot).ChartSets[size_t(m_model.GroupIndex)];
+        marks = levelMarks(data, set, m_model.offsetOn, *levels);
+    }
+    QChart *chart = data.kind == ChartKind::Tunnel ? crtTCS->chart() : crtH->chart();
+    QChart *other = data.kind == ChartKind::Tunnel ? crtH->chart() : crtTCS->chart();
+    showLevelMarkers(other, {}, {});
+    showLevelMarkers(chart, marks.alert, marks.alarm);
 }
 
 void Tf3DSChart::ckbAutoTCSChartSizeClick()

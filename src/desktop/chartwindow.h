@@ -5,6 +5,7 @@
 // drawing is the shared chart drawing. Made hidden at start, opened maximised, hidden
 // (not destroyed) on close, which stores the settings as "Apply" does.
 
+#include "monitoring/alarmlevelspanel.h"
 #include "results/chartpage.h"
 #include "results/chartsettings.h"
 
@@ -26,6 +27,7 @@ class QChartView;
 
 namespace kvl {
 
+class AlarmLevelsBox;
 class HistoryPage;
 class Session;
 struct DeviceNode;
@@ -38,6 +40,8 @@ public:
     ~Tf3DSChart() override;
 
     ChartPageModel &model() { return m_model; }
+    // The alarm levels of the group shown on the Setup page.
+    AlarmLevelsPanel &alarmLevels() { return m_alarmLevels; }
 
     // "3DS Chart" in the main window: nothing without a selected device.
     void openFor(const DeviceNode *selectedNode);
@@ -63,6 +67,7 @@ public:
     QPushButton *SpeedButton16 = nullptr; // "Clear"
     QPushButton *btn3DSApply = nullptr;
     QPlainTextEdit *mmo3DSRowData = nullptr;
+    AlarmLevelsBox *grbAlarmLevels = nullptr;
 
     // ChartView page.
     QListWidget *clbDateTimeList = nullptr;
@@ -107,12 +112,17 @@ private:
     void showPage();
     void showChart();
     void showGrid(QTableWidget *grid, const ValueGrid &rows);
+    // The alarm levels box follows the device and group on the Setup page.
+    void followAlarmGroup();
+    // Markers on the drawn chart for the points beyond the group's stored levels.
+    void showLevelMarks();
     // The hint over the charts while no date-time is checked.
     void showHint();
 
     Session &m_session;
     ChartSettings m_settings;
     ChartPageModel m_model;
+    AlarmLevelsPanel m_alarmLevels;
     bool m_filling = false;
 };
 

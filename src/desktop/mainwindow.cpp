@@ -18,6 +18,7 @@
 #include "desktop/versionmaker.h"
 #include "link/qtserialport.h"
 #include "link/seriallink.h"
+#include "monitoring/alarmwatch.h"
 #include "registry/devicetreeactions.h"
 #include "results/results3dsactions.h"
 #include "terminal/terminalsendfile.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 // The main window's construction, destruction and start-up. Its other concerns have files
@@ -51,6 +53,9 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     m_actions = std::make_unique<DeviceTreeActions>(m_session);
     m_schedule = std::make_unique<ScheduleMaster>(m_session);
     m_results = std::make_unique<Results3DSActions>(m_session, *m_actions);
+    m_alarms = std::make_unique<AlarmWatch>(m_session);
+    m_alarms->watch(*m_results);
+    m_alarms->setReportLater(true);
 
     // From here on, errors that no handler catches show in this window's status bar.
     if (KvlApplication *app = KvlApplication::instance())
@@ -89,6 +94,9 @@ TfKVL520_Main::TfKVL520_Main(const QString &programFolder, SerialPort *port, QWi
     fProgWizard = new TfProgWizard(m_session, this);
     m_versionMaker = new TfVersionMaker(m_session, this);
     m_chart = new Tf3DSChart(m_session, this);
+    // Levels stored on its Setup page take effect at once: states, marks and Alarm.log.
+    connect(&m_chart->alarmLevels(), &AlarmLevelsPanel::stored, this,
+            [this](int slot) { guarded(m_session, [&] { m_alarms->evaluate(slot); }); });
     // The open lists of every combo box here and in the secondary windows show whole items.
     widenComboPopups(this);
 
@@ -175,6 +183,8 @@ void TfKVL520_Main::FormShow()
     guarded(m_session, [this] { tab3DS->layoutSensorGridHeader(); });
     guarded(m_session, [this] { tabSetup->ComPortSearchKeepingPort(); });
     guarded(m_session, [this] { loadTerminalSendLines(); });
+    // The marks of the devices with alarm levels, once the window shows.
+    QTimer::singleShot(0, this, [this] { guarded(m_session, [this] { m_alarms->evaluateAll(); }); });
 }
 
 void TfKVL520_Main::loadTerminalSendLines()

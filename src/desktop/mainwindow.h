@@ -32,6 +32,7 @@ class ProgramPage;
 class ScheduleBox;
 class ScheduleMaster;
 class Results3DSActions;
+class AlarmWatch;
 class Setup3DSPanel;
 class SerialLink;
 class SerialPort;
@@ -64,6 +65,7 @@ public:
     PageLineSinks &lineSinks() { return *m_sinks; }
     DeviceTreeActions &treeActions() { return *m_actions; }
     Results3DSActions &results3DS() { return *m_results; }
+    AlarmWatch &alarms() { return *m_alarms; }
     // The communication log window while it exists (closing it destroys it).
     TFmLogMessage *logWindow() const;
     // The version maker, made at start and hidden until its button is pressed.
@@ -186,6 +188,7 @@ private:
     std::unique_ptr<DeviceTreeActions> m_actions;
     std::unique_ptr<ScheduleMaster> m_schedule;
     std::unique_ptr<Results3DSActions> m_results;
+    std::unique_ptr<AlarmWatch> m_alarms; // alarm levels evaluated after every computation
     QPointer<TFmLogMessage> m_log;
     TfVersionMaker *m_versionMaker = nullptr;
     Tf3DSChart *m_chart = nullptr; // a child: goes with the window

@@ -5,6 +5,7 @@
 
 #include "connection/schedulemaster.h"
 #include "converter/programgeneration.h"
+#include "desktop/alarmmark.h"
 #include "desktop/chartwindow.h"
 #include "desktop/devicetreeview.h"
 #include "desktop/downloadpage.h"
@@ -20,6 +21,7 @@
 #include "desktop/terminalpage.h"
 #include "desktop/versionmaker.h"
 #include "desktop/windowplacement.h"
+#include "monitoring/alarmwatch.h"
 #include "registry/devicetreeactions.h"
 
 #include <QHBoxLayout>
@@ -52,6 +54,14 @@ void TfKVL520_Main::buildPages(QWidget *central)
     lbeClickName->setAlignment(Qt::AlignCenter);
     lbeClickName->setStyleSheet(QStringLiteral("QLabel { color: #0000c0; font-weight: bold; padding: 3px; }"));
     ProjectView = new DeviceTreeView(*m_actions, m_session, central);
+    // A dot after a device's name while any of its sensors is in alert or alarm.
+    ProjectView->setItemDelegate(new AlarmMarkDelegate(
+        [this](const QModelIndex &index) {
+            const DeviceNode *node = m_actions->tree().nodeFrom(index);
+            return node ? m_alarms->state(node->record.DeviceSet.DeviceName) : AlarmState::Normal;
+        },
+        ProjectView));
+    connect(m_alarms.get(), &AlarmWatch::stateChanged, ProjectView, [this] { ProjectView->viewport()->update(); });
     devices->addWidget(lbeClickName);
     devices->addWidget(ProjectView, 1);
     auto *deviceColumn = new QWidget(central);

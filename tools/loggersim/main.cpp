@@ -10,6 +10,7 @@
 // vanish_at); its command counters go to standard error at the end.
 
 #include "loggersim/demochain.h"
+#include "loggersim/demoalarms.h"
 #include "loggersim/demochart.h"
 #include "loggersim/hostfolder.h"
 #include "loggersim/loggerfiles.h"
@@ -186,6 +187,13 @@ int main(int argc, char *argv[])
                 return fail(error);
             if (written)
                 std::fprintf(stderr, "loggersim: added the chart settings of \"%s\" in %s\n",
+                             qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
+            // Its levels make the first calculation show a mark and log lines; a level
+            // file that cannot be read is the user's and stays, the demo runs without.
+            if (!loggersim::seedDemoAlarmLevels(home, loggersim::demoDeviceName(scenario.modem), &written, &error))
+                std::fprintf(stderr, "loggersim: no demo alarm levels: %s\n", qPrintable(error));
+            else if (written)
+                std::fprintf(stderr, "loggersim: added the alarm levels of \"%s\" in %s\n",
                              qPrintable(loggersim::demoDeviceName(scenario.modem)), qPrintable(home));
         }
     }
